@@ -1,0 +1,1 @@
+// Application start-up lives here.

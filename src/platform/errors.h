@@ -1,0 +1,26 @@
+#pragma once
+#include <QString>
+#include <stdexcept>
+
+namespace ksr {
+
+// A failure that ends the handler that raised it; the dispatcher shows its message.
+class KsrError : public std::runtime_error {
+public:
+    explicit KsrError(const QString& message)
+        : std::runtime_error(message.toStdString()), message_(message) {}
+    const QString& message() const { return message_; }
+
+private:
+    QString message_;
+};
+
+// The messages the player's failures carry, in one place.
+QString ListIndexMessage(int index);                               // "List index out of bounds (%d)"
+QString CannotOpenFileMessage(const QString& path, const QString& reason);    // "Cannot open file "%s". %s"
+QString CannotCreateFileMessage(const QString& path, const QString& reason);  // "Cannot create file "%s". %s"
+inline const char* kNoDeviceOpen = "No MCI device open";
+
+[[noreturn]] void ThrowListIndex(int index);
+
+}  // namespace ksr

@@ -1,0 +1,17 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace ksr {
+
+// The player's own output volume: left level in the low 16 bits, right in the high 16 bits.
+class WaveOutVolume {
+public:
+    virtual ~WaveOutVolume() = default;
+    virtual bool HasVolumeControl() const = 0;
+    virtual uint32_t Read() const = 0;          // the held value
+    virtual void Write(uint32_t value) = 0;     // applied to the playing element at once
+};
+
+}  // namespace ksr
