@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, running and testing ksr3.1 need.
+# Does nothing when all is there; names what is missing when it cannot install.
+set -euo pipefail
+
+PACKAGES=(
+  # build
+  cmake ninja-build g++ pkg-config
+  qt6-base-dev qt6-base-dev-tools libgl-dev
+  libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # run: the media engine, its decoders, MIDI through a General MIDI soundfont, sound output
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
+  gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-pulseaudio gstreamer1.0-tools
+  timgm6mb-soundfont fonts-dejavu-core fonts-liberation
+  # tests: a private sound server, a real X server driven from outside, pictures, peers
+  pulseaudio pulseaudio-utils xvfb xauth xdotool x11-utils imagemagick
+  gstreamer1.0-plugins-base-apps
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "ksr3.1 set-up: these Debian packages are missing:" >&2
+  echo "  ${missing[*]}" >&2
+  echo "Install them as root, for example:" >&2
+  echo "  sudo apt-get install -y ${missing[*]}" >&2
+  exit 1
+fi
+
+echo "ksr3.1 set-up: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get install -y -q --no-install-recommends "${missing[@]}"

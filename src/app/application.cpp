@@ -1,1 +1,0 @@
-// Application start-up lives here.

@@ -1,0 +1,50 @@
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "app/application.h"
+#include "platform/dispatcher.h"
+#include "ui/about/about_form.h"
+#include "ui/main_window/form2.h"
+
+namespace ksr {
+
+void CreateApplicationWindows(const PlayerServices& services) {
+    SetApplicationTitleListener([](const QString& title) {
+        if (Form1) Form1->setWindowTitle(title);
+    });
+    // Each global reference is set before its creation handler runs.
+    Form1 = new TForm1(services);
+    Dispatch([] { Form1->FormCreate(); });
+    Form2 = new TForm2;
+    Form3 = new TForm3;
+    Dispatch([] { Form3->FormCreate(); });
+    f_about = new Tf_about;
+    Dispatch([] { f_about->FormCreate(); });
+}
+
+void ShowMainWindow() {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const int left = std::max(0, (screen.width() - Form1->width()) / 2);
+    const int top = std::max(0, (screen.height() - Form1->height()) / 2);
+    Form1->move(left, top);
+    Form1->show();
+    Form1->ScheduleColorKeyUpdate();
+    // Activated as a window manager would, so the first activation also comes without one.
+    Form1->raise();
+    Form1->activateWindow();
+}
+
+void DestroyApplicationWindows() {
+    delete f_about;
+    f_about = nullptr;
+    delete Form3;
+    Form3 = nullptr;
+    delete Form2;
+    Form2 = nullptr;
+    delete Form1;
+    Form1 = nullptr;
+    SetApplicationTitleListener(nullptr);
+}
+
+}  // namespace ksr

@@ -1,0 +1,14 @@
+#pragma once
+#include <QString>
+
+namespace ksr {
+
+// The folder of the running executable, with a trailing "/".
+QString ProgramDirectory();
+// Tests point the program at a folder of their own (a missing or broken skin catalogue).
+void SetProgramDirectoryForTesting(const QString& directory);
+
+// $XDG_CONFIG_HOME/ksr3.1/load_ksr.dll, ~/.config when the variable is unset or empty.
+QString WindowStateFilePath();
+
+}  // namespace ksr

@@ -1,0 +1,64 @@
+// The skin catalogue and applying a skin: twelve bitmaps and two colours from a skin folder.
+#include <QFile>
+
+#include "platform/paths.h"
+#include "platform/text_lines.h"
+#include "skins/colour_file.h"
+#include "ui/main_window/form1.h"
+
+namespace ksr {
+
+void TForm1::LoadSkinCatalogue() {
+    ListBox3->SetItems(LoadTextLines(ProgramDirectory() + QStringLiteral("Bin/skins/skins.txt")));
+}
+
+void TForm1::ApplySkin() {
+    const QByteArray name = ListBox3->Item(ListBox3->ItemIndex());
+    const QString folder = ProgramDirectory() + QStringLiteral("Bin/skins/") + QFile::decodeName(name) + '/';
+    auto file = [&](const char* f) { return folder + QString::fromLatin1(f); };
+
+    // Each target is its own load; a failing load ends the skin there, the earlier ones stay.
+    Image1->LoadFromFile(file("skin.bmp"));
+    Image2->LoadFromFile(file("skin.bmp"));
+    Image5->LoadFromFile(file("skin.bmp"));
+    Image3->LoadFromFile(file("polosa.bmp"));
+    Image9->LoadFromFile(file("polosa.bmp"));
+    Image4->LoadFromFile(file("shtuka.bmp"));
+    Image10->LoadFromFile(file("shtuka.bmp"));
+    Image6->LoadFromFile(file("display_info.bmp"));
+    Image8->LoadFromFile(file("display_info.bmp"));
+    Image11->LoadFromFile(file("display_info.bmp"));
+    BitBtn1->LoadGlyphFromFile(file("play.bmp"));
+    BitBtn2->LoadGlyphFromFile(file("stop.bmp"));
+    BitBtn3->LoadGlyphFromFile(file("pause.bmp"));
+    BitBtn4->LoadGlyphFromFile(file("back.bmp"));
+    BitBtn5->LoadGlyphFromFile(file("next.bmp"));
+    BitBtn6->LoadGlyphFromFile(file("begin.bmp"));
+    BitBtn7->LoadGlyphFromFile(file("end.bmp"));
+    BitBtn12->LoadGlyphFromFile(file("open.bmp"));
+    ScheduleColorKeyUpdate();
+
+    const SkinColours colours = ReadSkinColourFile(file("skins.txt"));
+    const TColor background = colours.background, text = colours.text;
+    ListBox1->SetColor(background);
+    ListBox1->SetFontColor(text);
+    Panel10->SetColor(background);
+    Panel12->SetColor(background);
+    for (TSpeedButton* b : {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4, SpeedButton5, SpeedButton6}) {
+        b->SetFontColor(text);
+    }
+    for (TLabel* l : {Label2, Label3, Label5}) l->SetFontColor(text);
+    Label8->SetFontColor(text);
+    for (TShape* s : {Shape5, Shape6, Shape1, Shape8}) s->SetBrushColor(background);
+    Label11->SetFontColor(text);
+    Label14->SetFontColor(text);
+
+    // The playlist panel is shown after every skin; its toggle's caption is left alone.
+    Panel1->hide();
+    Panel1->show();
+    SpeedButton4Click();
+}
+
+void TForm1::ListBox3DblClick() { ApplySkin(); }
+
+}  // namespace ksr

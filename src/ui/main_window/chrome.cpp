@@ -1,0 +1,77 @@
+// The borderless window's own chrome: dragging, close, minimise, about, panel toggles,
+// taskbar title and screen limits, and the shapes of the round buttons.
+#include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "platform/regions.h"
+#include "ui/about/about_form.h"
+#include "ui/main_window/form1.h"
+
+namespace ksr {
+
+void TForm1::menuMouseDown(const MouseArgs&) {
+    State.WindowDragging = 1;
+    const QPoint p = QCursor::pos();
+    State.DragOffsetX = p.x() - menu->x() - Left();
+    State.DragOffsetY = p.y() - menu->y() - Top() - 4;
+}
+
+void TForm1::menuMouseMove(const MouseArgs& a) {
+    if (State.WindowDragging != 1) return;
+    SetLeft(Left() + a.x - State.DragOffsetX);
+    SetTop(Top() + a.y - State.DragOffsetY);
+}
+
+void TForm1::menuMouseUp(const MouseArgs&) { State.WindowDragging = 0; }
+
+void TForm1::Button1Click() { close(); }
+
+void TForm1::SpeedButton2Click() {
+    // The application goes to its taskbar button with all its windows.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible()) w->showMinimized();
+    }
+}
+
+void TForm1::SpeedButton3Click() { ShowAboutBox(); }
+
+void TForm1::Image12Click() { ShowAboutBox(); }
+
+namespace {
+void Toggle(QWidget* panel, TSpeedButton* button, const char* shown, const char* hidden) {
+    if (!panel->isHidden()) {
+        panel->hide();
+        button->SetCaption(QString::fromLatin1(hidden));
+    } else {
+        panel->show();
+        button->SetCaption(QString::fromLatin1(shown));
+    }
+}
+}  // namespace
+
+void TForm1::SpeedButton4Click() { Toggle(Panel10, SpeedButton4, "<-", "->"); }
+void TForm1::SpeedButton5Click() { Toggle(Panel1, SpeedButton5, "P+", "P-"); }
+void TForm1::SpeedButton6Click() { Toggle(Panel11, SpeedButton6, "V+", "V-"); }
+
+void TForm1::Timer3Timer() {
+    SetApplicationTitle(Label8->Caption() + QStringLiteral(" - KSR3.1"));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const int sw = screen.width(), sh = screen.height();
+    // The order matters: where the limits cross, the largest Left and Top win.
+    if (Left() < -24) SetLeft(-24);
+    if (Left() > sw - 308) SetLeft(sw - 308);
+    if (Top() < -16) SetTop(-16);
+    if (SpeedButton5->Caption() == QLatin1String("P-") && Top() > sh - 170) SetTop(sh - 170);
+    if (SpeedButton5->Caption() == QLatin1String("P+") && Top() > sh - 480) SetTop(sh - 480);
+}
+
+void TForm1::GiveButtonsTheirShapes() {
+    for (TBitBtn* b : {BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn5, BitBtn6, BitBtn7, BitBtn12}) {
+        b->SetWindowShape(RoundButtonRegion());
+    }
+    for (TBitBtn* b : {BitBtn15, BitBtn16, BitBtn18, BitBtn19, BitBtn8}) b->SetWindowShape(RoundedRectButtonRegion());
+}
+
+}  // namespace ksr

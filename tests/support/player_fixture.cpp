@@ -1,0 +1,90 @@
+#include "support/player_fixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include "app/application.h"
+#include "platform/dialogs.h"
+#include "platform/dispatcher.h"
+#include "platform/paths.h"
+
+namespace ksr::test {
+
+void PlayerFixture::SetUp() {
+    ASSERT_TRUE(config.isValid());
+    ASSERT_TRUE(scratch.isValid());
+    saved_config_home_ = qgetenv("XDG_CONFIG_HOME");
+    saved_cwd_ = QDir::currentPath();
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    SetProgramDirectoryForTesting(QStringLiteral(KSR_BUILD_DIR));
+    SetReportSink([this](const QString& m) { reports << m; });
+    TFileDialog::SetScript([this](const TFileDialog&) -> std::optional<QString> {
+        if (answers_.empty()) return std::nullopt;
+        std::optional<QString> answer;
+        answer.swap(answers_.front());
+        answers_.erase(answers_.begin());
+        return answer;
+    });
+    SetApplicationTitle(QStringLiteral("ksr3.1"));
+}
+
+void PlayerFixture::TearDown() {
+    DestroyApplicationWindows();
+    TFileDialog::SetScript(nullptr);
+    SetReportSink(nullptr);
+    SetProgramDirectoryForTesting(QString());
+    if (saved_config_home_.isNull()) qunsetenv("XDG_CONFIG_HOME");
+    else qputenv("XDG_CONFIG_HOME", saved_config_home_);
+    QDir::setCurrent(saved_cwd_);
+}
+
+void PlayerFixture::StartPlayer(bool liveTimers) {
+    PlayerServices services;
+    services.media = media;
+    services.waveOut = volume;
+    CreateApplicationWindows(services);
+    if (!liveTimers) {
+        Form1->Timer1->SetEnabled(false);
+        Form1->Timer2->SetEnabled(false);
+        Form1->Timer3->SetEnabled(false);
+    }
+    ShowMainWindow();
+    ProcessEvents();
+}
+
+void PlayerFixture::Tick(int count) {
+    for (int i = 0; i < count; ++i) {
+        Form1->Timer1->Tick();
+        Form1->Timer2->Tick();
+        Form1->Timer3->Tick();
+    }
+}
+
+void PlayerFixture::ProcessEvents(int ms) {
+    QElapsedTimer t;
+    t.start();
+    do {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    } while (t.elapsed() < ms);
+}
+
+void PlayerFixture::WriteStateFile(const QByteArray& content) {
+    QDir().mkpath(config.path() + QStringLiteral("/ksr3.1"));
+    QFile f(WindowStateFilePath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(content);
+}
+
+std::optional<QByteArray> PlayerFixture::ReadStateFile() const {
+    QFile f(WindowStateFilePath());
+    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    return f.readAll();
+}
+
+void PlayerFixture::UseProgramDirectory(const QString& dir) { SetProgramDirectoryForTesting(dir); }
+
+void PlayerFixture::AnswerDialogs(std::vector<std::optional<QString>> answers) { answers_ = std::move(answers); }
+
+}  // namespace ksr::test
