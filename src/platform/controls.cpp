@@ -24,22 +24,24 @@ void SetBounds(QWidget* w, int left, int top, int width, int height) {
     w->setGeometry(left, top, std::max(0, width), std::max(0, height));
 }
 
-static MouseArgs ArgsOf(QMouseEvent* e) {
-    const QPoint p = e->position().toPoint();
+// Local coordinates from the global position and where the window is now: a handler that moves
+// the window (a drag) must not see positions the server computed against its old place.
+static MouseArgs ArgsOf(QWidget* self, QMouseEvent* e) {
+    const QPoint p = self->mapFromGlobal(e->globalPosition()).toPoint();
     return MouseArgs{e->button(), p.x(), p.y()};
 }
 
-void MouseEvents::FirePress(QWidget*, QMouseEvent* e) {
+void MouseEvents::FirePress(QWidget* self, QMouseEvent* e) {
     if (e->button() == Qt::LeftButton) left_pressed_ = true;
     if (OnMouseDown) {
-        const MouseArgs a = ArgsOf(e);
+        const MouseArgs a = ArgsOf(self, e);
         Dispatch([&] { OnMouseDown(a); });
     }
 }
 
-void MouseEvents::FireMove(QMouseEvent* e) {
+void MouseEvents::FireMove(QWidget* self, QMouseEvent* e) {
     if (OnMouseMove) {
-        const MouseArgs a = ArgsOf(e);
+        const MouseArgs a = ArgsOf(self, e);
         Dispatch([&] { OnMouseMove(a); });
     }
 }
@@ -50,7 +52,7 @@ void MouseEvents::FireRelease(QWidget* self, QMouseEvent* e) {
     if (e->button() == Qt::LeftButton) left_pressed_ = false;
     if (click && OnClick) Dispatch([&] { OnClick(); });
     if (OnMouseUp) {
-        const MouseArgs a = ArgsOf(e);
+        const MouseArgs a = ArgsOf(self, e);
         Dispatch([&] { OnMouseUp(a); });
     }
 }

@@ -48,7 +48,7 @@ public:
 
 protected:
     void FirePress(QWidget* self, QMouseEvent* e);
-    void FireMove(QMouseEvent* e);
+    void FireMove(QWidget* self, QMouseEvent* e);
     void FireRelease(QWidget* self, QMouseEvent* e);
     void FireDoubleClick(QMouseEvent* e);
 
@@ -64,7 +64,7 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* e) override { Base::mousePressEvent(e); FirePress(this, e); }
-    void mouseMoveEvent(QMouseEvent* e) override { Base::mouseMoveEvent(e); FireMove(e); }
+    void mouseMoveEvent(QMouseEvent* e) override { Base::mouseMoveEvent(e); FireMove(this, e); }
     void mouseReleaseEvent(QMouseEvent* e) override { Base::mouseReleaseEvent(e); FireRelease(this, e); }
     void mouseDoubleClickEvent(QMouseEvent* e) override {
         Base::mouseDoubleClickEvent(e);
