@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <algorithm>
 #include <cstring>
@@ -299,8 +301,10 @@ void TBitBtn::paintEvent(QPaintEvent*) {
     p.drawRect(rect().adjusted(0, 0, -1, -1));
     if (!glyph_pixmap_.isNull()) {
         const int offset = isDown() ? 1 : 0;
-        p.drawPixmap((width() - glyph_pixmap_.width()) / 2 + offset,
-                     (height() - glyph_pixmap_.height()) / 2 + offset, glyph_pixmap_);
+        // Rounded down-and-right, so an odd spare row goes above: the round shape's lowest row
+        // is then covered by the glyph rather than showing the face.
+        p.drawPixmap((width() - glyph_pixmap_.width() + 1) / 2 + offset,
+                     (height() - glyph_pixmap_.height() + 1) / 2 + offset, glyph_pixmap_);
     }
     if (!text().isEmpty()) {
         p.setPen(ToQColor(clBtnText));
@@ -491,11 +495,12 @@ public:
         auto& slot = slots_[interval];
         if (!slot.timer) {
             slot.timer = new QTimer(this);
-            slot.timer->setInterval(interval);
+            slot.timer->setInterval(IntervalFor(interval));
             connect(slot.timer, &QTimer::timeout, this, [this, interval] { Fire(interval); });
         }
         if (std::find(slot.timers.begin(), slot.timers.end(), t) == slot.timers.end()) slot.timers.push_back(t);
         if (!slot.timer->isActive()) slot.timer->start();
+        Wake();
     }
     void Remove(TTimer* t, int interval) {
         auto it = slots_.find(interval);
@@ -504,12 +509,44 @@ public:
         v.erase(std::remove(v.begin(), v.end(), t), v.end());
         if (v.empty()) it->second.timer->stop();
     }
+    std::function<bool()> keep_awake;
+    bool idle() const { return idle_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        switch (e->type()) {
+            case QEvent::MouseButtonPress: case QEvent::MouseButtonRelease: case QEvent::MouseButtonDblClick:
+            case QEvent::MouseMove: case QEvent::KeyPress: case QEvent::KeyRelease: case QEvent::Wheel:
+            case QEvent::DragEnter: case QEvent::DragMove: case QEvent::Drop: case QEvent::WindowActivate:
+            case QEvent::Move: case QEvent::Show: case QEvent::Hide: case QEvent::Close:
+            case QEvent::WindowStateChange: case QEvent::ScreenChangeInternal:
+                Wake();
+                break;
+            default:
+                break;
+        }
+        return QObject::eventFilter(watched, e);
+    }
 
 private:
+    TimerClock() {
+        quiet_.start();
+        if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
+    }
     struct Slot {
         QTimer* timer = nullptr;
         std::vector<TTimer*> timers;
     };
+    int IntervalFor(int interval) const { return idle_ ? std::max(interval, TTimer::kIdleIntervalMs) : interval; }
+    void Wake() {
+        quiet_.restart();
+        if (!idle_) return;
+        idle_ = false;
+        for (auto& [interval, slot] : slots_) {
+            slot.timer->setInterval(IntervalFor(interval));
+            if (!slot.timers.empty()) slot.timer->start();
+        }
+    }
     void Fire(int interval) {
         // A tick may open a modal loop that removes or adds timers: walk a copy, skip the gone.
         const std::vector<TTimer*> now = slots_[interval].timers;
@@ -517,8 +554,16 @@ private:
             const auto& live = slots_[interval].timers;
             if (std::find(live.begin(), live.end(), t) != live.end()) t->Tick();
         }
+        if (!idle_ && quiet_.elapsed() >= TTimer::kQuietBeforeIdleMs && !(keep_awake && keep_awake())) {
+            idle_ = true;
+            for (auto& [iv, slot] : slots_) slot.timer->setInterval(IntervalFor(iv));
+        } else if (!idle_ && keep_awake && keep_awake()) {
+            quiet_.restart();
+        }
     }
     std::map<int, Slot> slots_;
+    QElapsedTimer quiet_;
+    bool idle_ = false;
 };
 
 int Effective(int interval) { return std::max(interval, TTimer::kResolutionMs); }
@@ -540,5 +585,9 @@ void TTimer::SetEnabled(bool on) {
 void TTimer::Tick() {
     if (OnTimer) Dispatch(OnTimer);
 }
+
+void TTimer::SetKeepAwake(std::function<bool()> busy) { TimerClock::Instance().keep_awake = std::move(busy); }
+
+bool TTimer::Idle() { return TimerClock::Instance().idle(); }
 
 }  // namespace ksr

@@ -303,6 +303,14 @@ public:
     static constexpr int kResolutionMs = 16;
     void Tick();  // one tick through the default handler
 
+    // While nothing happens (no input for a second, and the owner's test says nothing is moving),
+    // ticks slow down to one a second: an idle tick changes nothing, so the idle program costs next
+    // to nothing. Any input to the application brings the full rate back at once.
+    static constexpr int kIdleIntervalMs = 1000;
+    static constexpr int kQuietBeforeIdleMs = 1000;
+    static void SetKeepAwake(std::function<bool()> busy);
+    static bool Idle();
+
 private:
     int interval_;
     bool enabled_ = false;

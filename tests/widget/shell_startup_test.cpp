@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StateCase{"shown", "100\r\n200\r\n1\r\n", true, 100, true, 200, true},
                       StateCase{"hidden", "100\r\n200\r\n0\r\n", true, 100, true, 200, false},
                       StateCase{"bad_top", "100\r\nabc\r\n0\r\n", true, 100, false, 0, true},
-                      StateCase{"bad_left", "x1\r\n200\r\n0\r\n", false, 0, false, 0, true},
+                      StateCase{"bad_left", "1x\r\n200\r\n0\r\n", false, 0, false, 0, true},
                       StateCase{"lf_only", "-24\n7\n0\n", true, -24, true, 7, false},
                       StateCase{"two_lines", "100\r\n200\r\n", true, 100, true, 200, true},
                       StateCase{"trailing_blank", "100 \r\n200\r\n0\r\n", false, 0, false, 0, true},

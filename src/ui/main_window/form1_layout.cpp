@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "platform/dispatcher.h"
+#include "platform/media/media_device.h"
 #include "platform/regions.h"
 #include "ui/main_window/form1.h"
 #include "ui/main_window/program_icon.h"
@@ -108,12 +109,18 @@ TForm1::TForm1(const PlayerServices& services)
                        static_cast<QWidget*>(Panel11), static_cast<QWidget*>(Panel13)}) {
         WatchVisibility(w);
     }
+    // Full-rate ticks while a track plays or something is held or dragged.
+    TTimer::SetKeepAwake([this] {
+        return State.RewindHeld || State.ForwardHeld || State.SeekDragging || State.VolumeDragging ||
+               State.WindowDragging || (MediaPlayer1 && MediaPlayer1->Mode() == ModePlaying);
+    });
     Timer1->SetEnabled(true);
     Timer2->SetEnabled(true);
     Timer3->SetEnabled(true);
 }
 
 TForm1::~TForm1() {
+    TTimer::SetKeepAwake(nullptr);
     if (Form1 == this) Form1 = nullptr;
 }
 

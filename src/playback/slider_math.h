@@ -1,0 +1,28 @@
+#pragma once
+#include <cstdint>
+
+namespace ksr {
+
+// The volume scale runs over 60 pixels, from image9Left + 1 (silence) to
+// image9Left + 61 (65535 on both channels). The volume is the wave-out value:
+// left level in the low 16 bits, right level in the high 16 bits.
+
+// Round(volume / 4294967295 * 60) + image9Left + 1.
+int VolumeThumbLeft(uint32_t volume, int image9Left);
+
+// d = image10Left - image9Left - 1 (held within 0 ... 60), a = Round(d / 60 * 65535),
+// the value a + a * 65536: both channels alike.
+uint32_t VolumeFromThumb(int image10Left, int image9Left);
+
+// The thumb's Left held within image9Left + 1 ... image9Left + 61.
+int ClampVolumeThumb(int left, int image9Left);
+
+// The seek scale: a thumb Left of 8 is position 0, 228 is max, over 220 pixels.
+
+// Round((thumbLeft - 8) / 220 * max). Not clamped: the track bar clamps it.
+int SeekPositionFromThumb(int thumbLeft, int max);
+
+// Round(position / max * 220) + 8; 8 when max is 0.
+int SeekThumbFromPosition(int position, int max);
+
+}  // namespace ksr
