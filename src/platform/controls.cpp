@@ -301,10 +301,10 @@ void TBitBtn::paintEvent(QPaintEvent*) {
     p.drawRect(rect().adjusted(0, 0, -1, -1));
     if (!glyph_pixmap_.isNull()) {
         const int offset = isDown() ? 1 : 0;
-        // Rounded down-and-right, so an odd spare row goes above: the round shape's lowest row
-        // is then covered by the glyph rather than showing the face.
+        // One row lower than centred: the round shape's lowest row is then covered by the glyph
+        // instead of showing the face beneath it.
         p.drawPixmap((width() - glyph_pixmap_.width() + 1) / 2 + offset,
-                     (height() - glyph_pixmap_.height() + 1) / 2 + offset, glyph_pixmap_);
+                     (height() - glyph_pixmap_.height() + 2) / 2 + offset, glyph_pixmap_);
     }
     if (!text().isEmpty()) {
         p.setPen(ToQColor(clBtnText));
