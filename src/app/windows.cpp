@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QFont>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -10,6 +11,13 @@
 namespace ksr {
 
 void CreateApplicationWindows(const PlayerServices& services) {
+    // The families are asked for as they stand; where the machine lacks them, a face of the same
+    // widths keeps the texts inside their fixed boxes.
+    for (const char* family : {"Tahoma", "MS Sans Serif", "Arial"}) {
+        QFont::insertSubstitutions(QString::fromLatin1(family),
+                                   {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                                    QStringLiteral("DejaVu Sans")});
+    }
     SetApplicationTitleListener([](const QString& title) {
         if (Form1) Form1->setWindowTitle(title);
     });

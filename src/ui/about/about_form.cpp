@@ -42,7 +42,7 @@ TPanel* Page(QWidget* parent, const char* name, int top, const std::vector<std::
     page->SetColor(clWhite);
     int y = 8;
     for (const auto& [text, bold] : lines) {
-        if (!text.isEmpty()) Text(page, "", bold ? 16 : 32, y, text, Tahoma(13, clWindowText, bold));
+        if (!text.isEmpty()) Text(page, "", bold ? 16 : 28, y, text, Tahoma(13, clWindowText, bold));
         y += text.isEmpty() ? 8 : 17;
     }
     return page;
@@ -150,7 +150,7 @@ Tf_about::Tf_about() : QWidget(nullptr, BoxFlags()) {
                    {QStringLiteral("Сделано для Linux"), false}});
     Panel3 = Page(this, "Panel3", 176,
                   {{QStringLiteral("Электронная почта:"), true},
-                   {QStringLiteral("team@example.org - организационные вопросы"), false},
+                   {QStringLiteral("office@example.org - организационные вопросы"), false},
                    {QStringLiteral("dev@example.org - вопросы по программам"), false},
                    {QString(), false},
                    {QStringLiteral("Официальный сайт нашей компании:"), true},
