@@ -11,17 +11,16 @@ ksr_e2e_init() {
   mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
   chmod 700 "$XDG_RUNTIME_DIR"
   unset QT_QPA_PLATFORM
-  # A free display number of our own.
-  local n
-  for n in $(seq 90 189); do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then break; fi
-  done
-  export DISPLAY=":$n"
-  Xvfb "$DISPLAY" -screen 0 "${E2E_SCREEN:-1280x1024x24}" -nolisten tcp >"$E2E_TMP/xvfb.log" 2>&1 &
+  # The server picks a free display itself, so parallel tests never collide.
+  Xvfb -displayfd 1 -screen 0 "${E2E_SCREEN:-1280x1024x24}" -nolisten tcp >"$E2E_TMP/display" 2>"$E2E_TMP/xvfb.log" &
   E2E_PIDS+=($!)
-  local i
+  local i n=""
   for i in $(seq 1 100); do
-    xdpyinfo >/dev/null 2>&1 && return 0
+    n=$(head -n 1 "$E2E_TMP/display" 2>/dev/null)
+    if [ -n "$n" ]; then
+      export DISPLAY=":$n"
+      xdpyinfo >/dev/null 2>&1 && return 0
+    fi
     sleep 0.1
   done
   echo "Xvfb did not start" >&2
