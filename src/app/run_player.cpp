@@ -2,14 +2,19 @@
 
 #include "app/application.h"
 #include "platform/dispatcher.h"
+#include "platform/media/gst_media_device.h"
+#include "platform/media/pipeline_wave_out.h"
 
 namespace ksr {
 
 int RunPlayer(int argc, char** argv) {
     QApplication app(argc, argv);
     SetApplicationTitle(QStringLiteral("ksr3.1"));
-    // MEDIA: the real device is wired here once it lands.
+    PipelineWaveOut waveOut;
+    GstMediaDevice device(&waveOut);
     PlayerServices services;
+    services.media = &device;
+    services.waveOut = &waveOut;
     CreateApplicationWindows(services);
     ShowMainWindow();
     const int rc = app.exec();

@@ -387,7 +387,10 @@ void TListBox::Insert(int index, const QByteArray& text) {
 
 void TListBox::Delete(int index) {
     if (index < 0 || index >= Count()) ThrowListIndex(index);
+    // The view would hand the selection on to a neighbour; the list drops it with its item.
+    const bool was_selected = ItemIndex() == index;
     model_->RemoveItem(index);
+    if (was_selected) selectionModel()->clearSelection();
 }
 
 void TListBox::Clear() { SetItems({}); }

@@ -1,5 +1,8 @@
 #include "support/scripted_device.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 
 #include "platform/errors.h"
@@ -13,9 +16,12 @@ void ScriptedDevice::RequireOpen() const {
 void ScriptedDevice::Open() {
     if (open_) Close();
     Note("Open " + file_.toStdString());
+    displayAtOpen = display_;
     stopped_by_itself_ = false;
+    openedIn.push_back(QFile::encodeName(QDir::currentPath()));
     auto it = media.find(file_);
     if (it == media.end()) throw KsrError(QStringLiteral("File not found"));
+    if (filesMustExist && !QFileInfo(QFile::decodeName(file_)).isFile()) throw KsrError(QStringLiteral("File not found"));
     if (!it->second.openError.isEmpty()) throw KsrError(it->second.openError);
     current_ = it->second;
     open_ = true;

@@ -24,6 +24,11 @@ public:
     std::map<QByteArray, ScriptedMedium> media;
     // Every request, in order, e.g. "Open a.mp3", "Play", "Seek 0", "Stop", "Pause", "Close".
     std::vector<std::string> log;
+    // When set, Open also needs the path to name an existing file, a bare name in the current
+    // directory at the moment of opening (as the real device resolves it).
+    bool filesMustExist = false;
+    // The current directory at each Open, in order.
+    std::vector<QByteArray> openedIn;
 
     void SetFileName(const QByteArray& path) override { file_ = path; }
     QByteArray FileName() const override { return file_; }
@@ -47,6 +52,7 @@ public:
     void Advance(int ms);
     void ClearLog() { log.clear(); }
     DisplayRectangle displayRect;  // as last set
+    QWidget* displayAtOpen = nullptr;  // the display the last Open was asked with
 
 private:
     void RequireOpen() const;

@@ -109,6 +109,8 @@ TForm1::TForm1(const PlayerServices& services)
                        static_cast<QWidget*>(Panel11), static_cast<QWidget*>(Panel13)}) {
         WatchVisibility(w);
     }
+    // The browser's controls take their folder when the window is created.
+    Dispatch([this] { InitFolderBrowser(); });
     // Full-rate ticks while a track plays or something is held or dragged.
     TTimer::SetKeepAwake([this] {
         return State.RewindHeld || State.ForwardHeld || State.SeekDragging || State.VolumeDragging ||

@@ -1,0 +1,102 @@
+#pragma once
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+#include "platform/media/media_device.h"
+
+// Engine types stay opaque here so that users of the device never see them.
+struct _GstElement;
+struct _GstSample;
+
+namespace ksr {
+
+class PipelineWaveOut;
+struct VideoFrames;
+
+// The media device over one GStreamer playbin. Open is synchronous and bounded; mp3 files are
+// opened by walking their frame headers and get a pipeline only when something needs sound.
+// Bus messages are polled inside the operations, so no GLib main loop is needed; the picture of
+// a video is painted by Qt into a child widget of the display window.
+class GstMediaDevice : public QObject, public MediaDevice {
+    Q_OBJECT
+public:
+    // volume: the output volume whose gains every opened element gets (may be null: full volume).
+    explicit GstMediaDevice(PipelineWaveOut* volume = nullptr, QObject* parent = nullptr);
+    ~GstMediaDevice() override;
+
+    void SetFileName(const QByteArray& path) override { file_ = path; }
+    QByteArray FileName() const override { return file_; }
+    void SetDisplay(QWidget* window) override;
+    QWidget* Display() const override { return display_; }
+
+    void Open() override;
+    void Close() override;
+    void Play() override;
+    void Stop() override;
+    void Pause() override;
+    void SetPosition(int ms) override;
+    int Position() override;
+    int Length() override;
+    int Mode() override;
+    DisplayRectangle GetDisplayRect() override;
+    void SetDisplayRect(const DisplayRectangle& r) override;
+    bool IsOpen() const override { return open_; }
+    bool StoppedByItself() override;
+
+    // Whether the open element has a picture, and the widget it is painted in (null without).
+    bool HasPicture() const { return open_ && has_video_; }
+    QWidget* PictureWidget() const;
+    // How long Open, a seek or a preroll may take before it counts as failed.
+    void SetWaitLimit(int ms) { wait_ms_ = ms; }
+
+private:
+    void RequireOpen() const;
+    void OpenWithEngine();
+    bool BuildPipeline();
+    void DestroyPipeline();
+    bool WaitForState();  // false when the pipeline failed or timed out
+    QString TakeErrorText();
+    void Poll();
+    bool SeekPipeline(int ms);
+    int QueryPosition();
+    int PlayingPosition();
+    void ApplyGains(uint32_t value);
+    void PlacePicture();
+    friend struct EngineCallbacks;
+
+    PipelineWaveOut* volume_;
+    int listener_ = 0;
+
+    QByteArray file_;
+    QPointer<QWidget> display_;
+    QByteArray uri_;
+    bool open_ = false;
+    int mode_ = ModeNotReady;
+    int length_ = 0;
+    int position_ = 0;
+    bool stopped_by_itself_ = false;
+    bool has_video_ = false;
+    int video_width_ = 0, video_height_ = 0;
+    DisplayRectangle rect_;
+    int wait_ms_ = 10000;
+
+    _GstElement* pipeline_ = nullptr;
+    _GstElement* mix_ = nullptr;
+    // Where the paused pipeline stands (ms), or -1 when that is unknown.
+    int pipeline_at_ = -1;
+    // The last real position query while playing, and when it was made.
+    static constexpr int kQueryEveryMs = 100;
+    bool anchor_valid_ = false;
+    int anchor_ms_ = 0;
+    QElapsedTimer anchor_clock_;
+
+    std::shared_ptr<VideoFrames> frames_;
+    QPointer<QWidget> surface_;
+};
+
+}  // namespace ksr

@@ -1,0 +1,36 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+
+#include "platform/media/wave_out.h"
+
+namespace ksr {
+
+// The player's own output volume, applied by the media device as a linear gain per channel
+// (level / 65535) in its audio chain. It only holds the value; the devices that use it listen.
+class PipelineWaveOut : public WaveOutVolume {
+public:
+    PipelineWaveOut();
+
+    // True when the gain element exists on this machine; without it the value reads 0.
+    bool HasVolumeControl() const override { return capable_; }
+    uint32_t Read() const override { return capable_ ? value_ : 0; }
+    void Write(uint32_t value) override;
+
+    // The gains the held value stands for (1.0 each when there is no volume control).
+    double LeftGain() const;
+    double RightGain() const;
+
+    // Called with the new value after every Write; returns a key for RemoveListener.
+    int AddListener(std::function<void(uint32_t)> listener);
+    void RemoveListener(int key);
+
+private:
+    bool capable_;
+    uint32_t value_ = 0xFFFFFFFFu;
+    std::map<int, std::function<void(uint32_t)>> listeners_;
+    int next_key_ = 1;
+};
+
+}  // namespace ksr

@@ -1,0 +1,85 @@
+// The folder browser: a drive, a folder and its media files, all appended to the playlist at once
+// as bare names that resolve against the folder shown when they are played.
+#include <QTabWidget>
+#include <cerrno>
+#include <cstdlib>
+#include <unistd.h>
+
+#include "platform/errors.h"
+#include "platform/media/media_device.h"
+#include "playback/extract_name.h"
+#include "ui/main_window/form1.h"
+
+namespace ksr {
+
+void TForm1::InitFolderBrowser() {
+    // The controls start at the current directory of the process at start-up. One that is gone
+    // (deleted under the program) leaves them at the root of the file system.
+    QByteArray start;
+    if (char* cwd = ::getcwd(nullptr, 0)) {
+        start = cwd;
+        std::free(cwd);
+    }
+    if (start.isEmpty()) start = "/";
+    const auto quietly = [](const std::function<void()>& step) {
+        try {
+            step();
+        } catch (const KsrError&) {
+        }
+    };
+    // Each control takes its folder on its own: no change handler runs at start-up.
+    const std::function<void()> onChange = DirectoryListBox1->OnChange;
+    DirectoryListBox1->OnChange = nullptr;
+    quietly([&] { DirectoryListBox1->SetDirectory(start); });
+    if (DirectoryListBox1->Directory().isEmpty()) quietly([&] { DirectoryListBox1->SetDirectory("/"); });
+    DirectoryListBox1->OnChange = onChange;
+    if (!DirectoryListBox1->Drive().isEmpty()) DriveComboBox1->SetDrive(DirectoryListBox1->Drive());
+    quietly([&] { FileListBox1->SetDirectory(DirectoryListBox1->Directory()); });
+}
+
+void TForm1::DriveComboBox1Change() { DirectoryListBox1->SetDrive(DriveComboBox1->Drive()); }
+
+void TForm1::DirectoryListBox1Change() { FileListBox1->SetDirectory(DirectoryListBox1->Directory()); }
+
+void TForm1::SpeedButton776Click() {
+    // The names as listed when the command starts.
+    const std::vector<QByteArray> names = FileListBox1->Items();
+    // The entries opened so far join the playlist together, also when an open fails part way:
+    // selecting after every single append would lay out a long list once per file.
+    std::vector<QByteArray> opened;
+    const auto append = [&] {
+        if (opened.empty()) return;
+        for (const QByteArray& path : opened) {
+            ListBox1->Add(ExtractName(path));
+            ListBox2->Add(path);
+        }
+        const int last = ListBox1->Count() - 1;
+        ListBox1->SetItemIndex(last);
+        ListBox2->SetItemIndex(last);
+    };
+    try {
+        for (const QByteArray& name : names) {
+            MediaPlayer1->Close();
+            State.CurrentFile = name;
+            MediaPlayer1->SetFileName(State.CurrentFile);
+            MediaPlayer1->SetDisplay(Panel12);
+            // A bare name: found in the current directory, which is the folder shown.
+            MediaPlayer1->Open();
+            TrackBar1->SetMax(MediaPlayer1->Length());
+            opened.push_back(State.CurrentFile);
+            TrackBar1->SetPosition(0);
+        }
+    } catch (...) {
+        append();
+        throw;
+    }
+    append();
+}
+
+void TForm1::N11Click() {
+    if (SpeedButton4->Caption() != QLatin1String("->")) return;
+    SpeedButton4->Click();
+    PageControl1->setCurrentWidget(TabSheet1);
+}
+
+}  // namespace ksr

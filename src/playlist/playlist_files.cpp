@@ -1,0 +1,33 @@
+// Saving the playlist's paths to a .pls file and loading them back; names are made again from
+// the paths.
+#include "platform/text_lines.h"
+#include "playlist/display_name.h"
+#include "ui/main_window/form1.h"
+
+namespace ksr {
+
+void TForm1::BitBtn18Click() {
+    if (!OpenDialog2->Execute()) return;
+    // Read first: a file that cannot be read leaves both lists as they were.
+    std::vector<QByteArray> paths = LoadTextLines(OpenDialog2->FileName);
+    std::vector<QByteArray> names;
+    names.reserve(paths.size());
+    for (const QByteArray& path : paths) names.push_back(PlaylistDisplayName(path));
+
+    const int selected = ListBox1->ItemIndex();
+    const int n = int(paths.size());
+    ListBox2->SetItems(std::move(paths));
+    ListBox1->SetItems(std::move(names));
+    ListBox1->SetItemIndex(selected < n ? selected : -1);
+}
+
+void TForm1::BitBtn19Click() {
+    if (!SaveDialog1->Execute()) return;
+    QString name = SaveDialog1->FileName;
+    // Case-sensitive: "LIST.PLS" becomes "LIST.PLS.pls".
+    if (name.right(4) != QLatin1String(".pls")) name += QStringLiteral(".pls");
+    // Through a temporary file beside the target: a failed save leaves the old file whole.
+    SaveTextLines(name, ListBox2->Items());
+}
+
+}  // namespace ksr

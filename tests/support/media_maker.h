@@ -1,0 +1,72 @@
+#pragma once
+// Test media of known content, made with the real GStreamer command-line tools: tones of known
+// frequency, a picture of a known colour, and a small MIDI file written byte by byte.
+// Every maker throws std::runtime_error with the tool's output when it fails.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/pulse_audio.h"
+
+namespace ksr::test {
+
+enum class AudioFormat {
+    Wav,     // 16-bit stereo PCM
+    Mp3Cbr,  // constant bit rate, no length header
+    Mp3Vbr,  // variable bit rate WITHOUT a Xing header: the engine has to guess its length
+    Mp3Xing, // variable bit rate with a Xing header frame
+    Wma,     // WMA v2 in ASF
+};
+
+const char* Extension(AudioFormat format);  // ".wav", ".mp3", ".wma"
+
+// One stretch of sound: a sine at hz (0 = silence), or white noise.
+struct ToneSegment {
+    double hz = 440;
+    double seconds = 1;
+    double amplitude = 0.5;  // of full scale
+    bool noise = false;
+};
+
+constexpr int kMediaRate = 44100;
+
+// Writes the segments one after another, stereo at kMediaRate.
+void MakeAudio(const std::string& path, AudioFormat format, const std::vector<ToneSegment>& segments);
+void MakeTone(const std::string& path, AudioFormat format, double hz, double seconds,
+              double amplitude = 0.5);
+
+// A wmv (WMV2 + WMA2 in ASF) showing one colour (0xRRGGBB) for `seconds`, with a tone under it
+// when toneHz > 0.
+void MakeVideo(const std::string& path, uint32_t rgb, double seconds, int width = 320,
+               int height = 240, double toneHz = 0);
+
+// A type-0 MIDI file, tempo 120: each note (MIDI key number) sounds for `noteMs`, one after another.
+void MakeMidi(const std::string& path, const std::vector<int>& notes, int noteMs = 500,
+              int program = 0);
+
+// Bytes of no format at all.
+void MakeRandomBytes(const std::string& path, size_t size, unsigned seed = 1);
+
+// The whole file as the engine decodes it (stereo S16LE at the file's rate; no estimate).
+Recording Decode(const std::string& path);
+// Samples per channel that a full decode gives.
+int64_t DecodedSamples(const std::string& path, int* rate = nullptr);
+
+// Runs a program (searched in PATH) and waits; returns its exit status, its output in *output.
+int RunCommand(const std::vector<std::string>& argv, std::string* output = nullptr);
+
+// A fresh temporary folder, removed with everything in it when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+}  // namespace ksr::test

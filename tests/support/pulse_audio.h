@@ -1,0 +1,81 @@
+#pragma once
+// A private PulseAudio daemon with one null sink, started by the test itself, a recorder of what
+// is played into it (the sink's monitor through parec), and the analysis of such recordings.
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace ksr::test {
+
+class PrivatePulse {
+public:
+    PrivatePulse() = default;
+    ~PrivatePulse() { stop(); }
+    PrivatePulse(const PrivatePulse&) = delete;
+    PrivatePulse& operator=(const PrivatePulse&) = delete;
+
+    // Starts the daemon in a temporary folder of its own and waits until it answers.
+    // Returns false (with the daemon's log in *error) when it does not come up.
+    bool start(std::string* error = nullptr);
+    void stop();
+    bool running() const { return pid_ > 0; }
+
+    // The server address for PULSE_SERVER ("unix:<socket>"), and the source that hears the sink.
+    std::string server() const { return "unix:" + socket_; }
+    std::string monitor() const { return "ksr_null.monitor"; }
+    // Points this process (and the children it starts) at the daemon.
+    void exportServer() const;
+
+private:
+    bool KeepSinkAwake();
+    pid_t pid_ = -1;
+    pid_t keeper_ = -1;
+    std::thread drain_;
+    std::string dir_;
+    std::string socket_;
+};
+
+// Raw stereo S16LE as recorded from the sink's monitor.
+struct Recording {
+    int rate = 44100;
+    std::vector<int16_t> left, right;
+    double seconds() const { return rate > 0 ? double(left.size()) / rate : 0; }
+};
+
+// Records the sink's monitor in the background between start() and stop().
+class Recorder {
+public:
+    explicit Recorder(const PrivatePulse& pulse) : pulse_(pulse) {}
+    ~Recorder();
+    // Returns once sound is being captured (false when parec did not start).
+    bool start();
+    Recording stop();
+
+private:
+    const PrivatePulse& pulse_;
+    pid_t pid_ = -1;
+    std::string file_;
+};
+
+// Records for `seconds`, blocking.
+Recording record(const PrivatePulse& pulse, double seconds);
+
+enum class Channel { Left, Right };
+const std::vector<int16_t>& Samples(const Recording& r, Channel c);
+
+// Strongest frequency (Hz) in [from, to) seconds of a channel, interpolated between FFT bins.
+double ToneFrequency(const Recording& r, double from = 0, double to = -1, Channel c = Channel::Left);
+// Amplitude (of full scale 32768) of the sine at hz in [from, to) seconds.
+double Amplitude(const Recording& r, double hz, double from = 0, double to = -1,
+                 Channel c = Channel::Left);
+// Root mean square level (of full scale) in [from, to) seconds.
+double Rms(const Recording& r, double from = 0, double to = -1, Channel c = Channel::Left);
+// First time (seconds) from which a window of `window` seconds is louder than `level` RMS;
+// -1 when it never is.
+double SoundStart(const Recording& r, double level = 0.01, double window = 0.01,
+                  Channel c = Channel::Left);
+
+}  // namespace ksr::test
