@@ -31,6 +31,11 @@ MP3="$E2E_TMP/tone60.mp3"
 gst-launch-1.0 -q audiotestsrc num-buffers=2584 samplesperbuffer=1024 freq=440 volume=0.5 ! \
   audio/x-raw,rate=44100,channels=2 ! audioconvert ! lamemp3enc bitrate=128 ! id3v2mux ! filesink location="$MP3"
 
+# The recorder runs through all three runs, so each plays into the same server load.
+parec --format=s16le --rate=44100 --channels=2 --raw --latency-msec=5 -d ksr_null.monitor >"$E2E_TMP/rec.raw" &
+REC=$!; E2E_PIDS+=($REC)
+sleep 0.5
+
 cpu_of() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null || echo 0; }
 measure() {  # pid -> seconds of CPU over PLAY_SECONDS, after 2 s of settling
   local pid=$1 c0 c1
@@ -61,12 +66,9 @@ sleep 1
 xdotool type --delay 5 "$E2E_TMP/one.pls"
 xdotool key Return
 sleep 1
-parec --format=s16le --rate=44100 --channels=2 --raw --latency-msec=5 -d ksr_null.monitor >"$E2E_TMP/rec.raw" &
-REC=$!; E2E_PIDS+=($REC)
-sleep 0.5
 t_rec=$(( $(stat -c %s "$E2E_TMP/rec.raw") ))
 t0=$(date +%s%N)
-xdotool mousemove $((X + 24 + 8 + 30)) $((Y + 169 + 8 + 6)) click --repeat 2 --delay 40 1
+xdotool mousemove $((X + 24 + 8 + 30)) $((Y + 169 + 8 + 6)) click --repeat 2 --delay 40 1 mousemove 0 0
 T_KSR=$(measure $KSR_PID)
 kill $REC 2>/dev/null
 # First sample above a quarter of the tone's amplitude, counted from the bytes recorded at the click.

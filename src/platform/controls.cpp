@@ -512,18 +512,22 @@ public:
         v.erase(std::remove(v.begin(), v.end(), t), v.end());
         if (v.empty()) it->second.timer->stop();
     }
-    std::function<bool()> keep_awake;
-    bool idle() const { return idle_; }
+    std::function<TTimer::Pace()> pace;
+    TTimer::Pace current() const { return pace_; }
 
 protected:
+    // Only what comes from outside counts: the ticks' own work (a thumb moved, a caption set)
+    // must not keep the clock at full rate.
     bool eventFilter(QObject* watched, QEvent* e) override {
         switch (e->type()) {
             case QEvent::MouseButtonPress: case QEvent::MouseButtonRelease: case QEvent::MouseButtonDblClick:
             case QEvent::MouseMove: case QEvent::KeyPress: case QEvent::KeyRelease: case QEvent::Wheel:
             case QEvent::DragEnter: case QEvent::DragMove: case QEvent::Drop: case QEvent::WindowActivate:
-            case QEvent::Move: case QEvent::Show: case QEvent::Hide: case QEvent::Close:
             case QEvent::WindowStateChange: case QEvent::ScreenChangeInternal:
                 Wake();
+                break;
+            case QEvent::Move:
+                if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) Wake();
                 break;
             default:
                 break;
@@ -540,15 +544,25 @@ private:
         QTimer* timer = nullptr;
         std::vector<TTimer*> timers;
     };
-    int IntervalFor(int interval) const { return idle_ ? std::max(interval, TTimer::kIdleIntervalMs) : interval; }
-    void Wake() {
-        quiet_.restart();
-        if (!idle_) return;
-        idle_ = false;
+    int IntervalFor(int interval) const {
+        switch (pace_) {
+            case TTimer::Pace::Rest: return std::max(interval, TTimer::kRestIntervalMs);
+            case TTimer::Pace::Steady: return std::max(interval, TTimer::kSteadyIntervalMs);
+            case TTimer::Pace::Full: break;
+        }
+        return interval;
+    }
+    void SetPaceTo(TTimer::Pace p) {
+        if (pace_ == p) return;
+        pace_ = p;
         for (auto& [interval, slot] : slots_) {
             slot.timer->setInterval(IntervalFor(interval));
             if (!slot.timers.empty()) slot.timer->start();
         }
+    }
+    void Wake() {
+        quiet_.restart();
+        SetPaceTo(TTimer::Pace::Full);
     }
     void Fire(int interval) {
         // A tick may open a modal loop that removes or adds timers: walk a copy, skip the gone.
@@ -557,16 +571,15 @@ private:
             const auto& live = slots_[interval].timers;
             if (std::find(live.begin(), live.end(), t) != live.end()) t->Tick();
         }
-        if (!idle_ && quiet_.elapsed() >= TTimer::kQuietBeforeIdleMs && !(keep_awake && keep_awake())) {
-            idle_ = true;
-            for (auto& [iv, slot] : slots_) slot.timer->setInterval(IntervalFor(iv));
-        } else if (!idle_ && keep_awake && keep_awake()) {
-            quiet_.restart();
+        if (quiet_.elapsed() >= TTimer::kQuietBeforeSlowingMs) {
+            const TTimer::Pace wanted = pace ? pace() : TTimer::Pace::Full;
+            if (wanted == TTimer::Pace::Full) quiet_.restart();
+            SetPaceTo(wanted);
         }
     }
     std::map<int, Slot> slots_;
     QElapsedTimer quiet_;
-    bool idle_ = false;
+    TTimer::Pace pace_ = TTimer::Pace::Full;
 };
 
 int Effective(int interval) { return std::max(interval, TTimer::kResolutionMs); }
@@ -589,8 +602,8 @@ void TTimer::Tick() {
     if (OnTimer) Dispatch(OnTimer);
 }
 
-void TTimer::SetKeepAwake(std::function<bool()> busy) { TimerClock::Instance().keep_awake = std::move(busy); }
+void TTimer::SetPace(std::function<Pace()> pace) { TimerClock::Instance().pace = std::move(pace); }
 
-bool TTimer::Idle() { return TimerClock::Instance().idle(); }
+TTimer::Pace TTimer::CurrentPace() { return TimerClock::Instance().current(); }
 
 }  // namespace ksr

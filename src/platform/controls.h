@@ -303,13 +303,16 @@ public:
     static constexpr int kResolutionMs = 16;
     void Tick();  // one tick through the default handler
 
-    // While nothing happens (no input for a second, and the owner's test says nothing is moving),
-    // ticks slow down to one a second: an idle tick changes nothing, so the idle program costs next
-    // to nothing. Any input to the application brings the full rate back at once.
-    static constexpr int kIdleIntervalMs = 1000;
-    static constexpr int kQuietBeforeIdleMs = 1000;
-    static void SetKeepAwake(std::function<bool()> busy);
-    static bool Idle();
+    // How fast the timers need to tick, asked after every tick once no input came for a second:
+    // Full while something is held or dragged; Steady while only playback moves on (a track
+    // plays), which its shown times and thumbs follow closely enough at 100 ms; Rest when an
+    // idle tick changes nothing. Any input to the application brings the full rate back at once.
+    enum class Pace { Rest, Steady, Full };
+    static constexpr int kSteadyIntervalMs = 100;
+    static constexpr int kRestIntervalMs = 1000;
+    static constexpr int kQuietBeforeSlowingMs = 1000;
+    static void SetPace(std::function<Pace()> pace);
+    static Pace CurrentPace();
 
 private:
     int interval_;

@@ -1,5 +1,6 @@
 // The playback monitor: follows the device on every tick, moves through the playlist at the
 // end of a track and carries out the held Rewind and Forward buttons.
+#include <QDateTime>
 #include <QFile>
 #include <QLocale>
 #include <QTime>
@@ -19,13 +20,14 @@ namespace {
 // than the rest of a tick, and the text changes once a second, so it is made once a second.
 const QString& ClockText() {
     static const QString format = QLocale::system().timeFormat(QLocale::LongFormat);
-    static int madeForSecond = -1;
+    static qint64 madeForSecond = -1;
     static QString text;
-    const QTime now = QTime::currentTime();
-    const int second = now.msecsSinceStartOfDay() / 1000;
+    // The wall clock's second decides when to make it again; reading the local time costs a
+    // look at the time zone file, so it is read once a second only.
+    const qint64 second = QDateTime::currentMSecsSinceEpoch() / 1000;
     if (second != madeForSecond) {
         madeForSecond = second;
-        text = QLocale::system().toString(now, format);
+        text = QLocale::system().toString(QTime::currentTime(), format);
     }
     return text;
 }

@@ -111,10 +111,12 @@ TForm1::TForm1(const PlayerServices& services)
     }
     // The browser's controls take their folder when the window is created.
     Dispatch([this] { InitFolderBrowser(); });
-    // Full-rate ticks while a track plays or something is held or dragged.
-    TTimer::SetKeepAwake([this] {
-        return State.RewindHeld || State.ForwardHeld || State.SeekDragging || State.VolumeDragging ||
-               State.WindowDragging || (MediaPlayer1 && MediaPlayer1->Mode() == ModePlaying);
+    TTimer::SetPace([this] {
+        if (State.RewindHeld || State.ForwardHeld || State.SeekDragging || State.VolumeDragging ||
+            State.WindowDragging) {
+            return TTimer::Pace::Full;
+        }
+        return MediaPlayer1 && MediaPlayer1->Mode() == ModePlaying ? TTimer::Pace::Steady : TTimer::Pace::Rest;
     });
     Timer1->SetEnabled(true);
     Timer2->SetEnabled(true);
@@ -122,7 +124,7 @@ TForm1::TForm1(const PlayerServices& services)
 }
 
 TForm1::~TForm1() {
-    TTimer::SetKeepAwake(nullptr);
+    TTimer::SetPace(nullptr);
     if (Form1 == this) Form1 = nullptr;
 }
 

@@ -1,0 +1,64 @@
+#include "device_fixture.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+namespace ksr::test {
+
+PrivatePulse* SoundTest::pulse_ = nullptr;
+std::string SoundTest::pulse_error_;
+
+bool WaitUntil(const std::function<bool()>& done, double seconds) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < qint64(seconds * 1000)) {
+        QCoreApplication::processEvents();
+        if (done()) return true;
+        QThread::msleep(16);
+    }
+    QCoreApplication::processEvents();
+    return done();
+}
+
+void Pass(double seconds) {
+    WaitUntil([] { return false; }, seconds);
+}
+
+bool WaitWhilePlaying(MediaDevice& device, double seconds) {
+    return WaitUntil([&] { return device.Mode() != ModePlaying; }, seconds);
+}
+
+QByteArray Bytes(const std::string& s) { return QByteArray(s.data(), qsizetype(s.size())); }
+
+void SoundTest::SetUpTestSuite() {
+    pulse_ = new PrivatePulse;
+    if (pulse_->start(&pulse_error_)) pulse_->exportServer();
+}
+
+void SoundTest::TearDownTestSuite() {
+    delete pulse_;
+    pulse_ = nullptr;
+    unsetenv("PULSE_SERVER");
+}
+
+void SoundTest::SetUp() {
+    ASSERT_TRUE(pulse_ && pulse_->running()) << pulse_error_;
+    device = std::make_unique<GstMediaDevice>(&volume);
+}
+
+void SoundTest::OpenFile(const std::string& path) {
+    device->SetFileName(Bytes(path));
+    device->Open();
+}
+
+Recording SoundTest::PlayToEndRecorded(double maxSeconds) {
+    Recorder recorder(*pulse_);
+    EXPECT_TRUE(recorder.start());
+    device->Play();
+    EXPECT_TRUE(WaitWhilePlaying(*device, maxSeconds));
+    Pass(0.15);  // the tail still on its way through the server
+    return recorder.stop();
+}
+
+}  // namespace ksr::test
