@@ -18,18 +18,6 @@ namespace ksr::test {
 
 namespace {
 
-std::string FindInPath(const std::string& name) {
-    if (name.find('/') != std::string::npos) return name;
-    const char* path = getenv("PATH");
-    std::stringstream dirs(path ? path : "/usr/bin:/bin");
-    std::string dir;
-    while (std::getline(dirs, dir, ':')) {
-        const std::string candidate = dir + "/" + name;
-        if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    }
-    return name;
-}
-
 void Put16(std::string& s, uint16_t v) {
     s.push_back(char(v & 0xFF));
     s.push_back(char(v >> 8));
@@ -95,11 +83,24 @@ std::string Location(const std::string& path) { return "location=\"" + path + "\
 
 }  // namespace
 
+std::string FindProgram(const std::string& name) {
+    if (name.find('/') != std::string::npos) return name;
+    const char* path = getenv("PATH");
+    std::stringstream dirs(path ? path : "/usr/bin:/bin");
+    std::string dir;
+    while (std::getline(dirs, dir, ':')) {
+        const std::string candidate = dir + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return name;
+}
+
+
 int RunCommand(const std::vector<std::string>& argv, std::string* output) {
     char outName[] = "/tmp/ksr-run-XXXXXX";
     const int outFd = mkstemp(outName);
     if (outFd < 0) return -1;
-    const std::string program = FindInPath(argv.at(0));
+    const std::string program = FindProgram(argv.at(0));
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);

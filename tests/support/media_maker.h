@@ -53,6 +53,9 @@ Recording Decode(const std::string& path);
 int64_t DecodedSamples(const std::string& path, int* rate = nullptr);
 
 // Runs a program (searched in PATH) and waits; returns its exit status, its output in *output.
+// The full path of a program found on PATH (a name with a "/" is taken as it is).
+std::string FindProgram(const std::string& name);
+
 int RunCommand(const std::vector<std::string>& argv, std::string* output = nullptr);
 
 // A fresh temporary folder, removed with everything in it when the object goes.

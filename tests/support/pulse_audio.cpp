@@ -1,5 +1,7 @@
 #include "support/pulse_audio.h"
 
+#include "support/media_maker.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -28,17 +30,6 @@ namespace ksr::test {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::string FindProgram(const std::string& name) {
-    const char* path = getenv("PATH");
-    std::stringstream dirs(path ? path : "/usr/bin:/bin");
-    std::string dir;
-    while (std::getline(dirs, dir, ':')) {
-        const std::string candidate = dir + "/" + name;
-        if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    }
-    return "/usr/bin/" + name;
-}
 
 // Starts a child that dies with us; its output goes to outPath. Everything the child needs is
 // prepared before fork, since only async-signal-safe calls are allowed after it.
