@@ -1,4 +1,5 @@
-// Opening many short mp3 files one after another, as the folder browser does: per file and total.
+// Opening many short mp3 and wav files one after another, as the folder browser does: per file
+// and total.
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
@@ -63,11 +64,11 @@ void OpenAll(benchmark::State& state, const std::vector<QByteArray>& files) {
 }
 
 void BM_Open500Mp3(benchmark::State& state) { OpenAll(state, TheFolder().mp3); }
-// For comparison: the same count of wav files, each prerolled by the engine at Open.
+// The same count of wav files, opened from their headers too.
 void BM_Open500Wav(benchmark::State& state) { OpenAll(state, TheFolder().wav); }
 
 BENCHMARK(BM_Open500Mp3)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Open500Wav)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Open500Wav)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

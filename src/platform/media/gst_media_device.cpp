@@ -12,10 +12,12 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <optional>
 
 #include "platform/errors.h"
 #include "platform/media/mp3_frames.h"
 #include "platform/media/pipeline_wave_out.h"
+#include "platform/media/wav_header.h"
 
 namespace ksr {
 
@@ -183,16 +185,21 @@ void GstMediaDevice::Open() {
     uri_ = QByteArray(uri);
     g_free(uri);
 
+    // Known sound formats are opened from their headers alone; the pipeline comes when needed.
+    std::optional<int> quickLength;
     if (HasSuffix(file_, ".mp3")) {
-        if (auto layout = ScanMp3File(file_)) {
-            length_ = layout->LengthMs();
-            position_ = 0;
-            pipeline_at_ = -1;
-            has_video_ = false;
-            mode_ = ModeStopped;
-            open_ = true;
-            return;
-        }
+        if (auto layout = ScanMp3File(file_)) quickLength = layout->LengthMs();
+    } else if (HasSuffix(file_, ".wav")) {
+        if (auto layout = ScanWavFile(file_)) quickLength = layout->LengthMs();
+    }
+    if (quickLength) {
+        length_ = *quickLength;
+        position_ = 0;
+        pipeline_at_ = -1;
+        has_video_ = false;
+        mode_ = ModeStopped;
+        open_ = true;
+        return;
     }
     OpenWithEngine();
 }
@@ -329,7 +336,8 @@ bool GstMediaDevice::WaitForState() {
 QString GstMediaDevice::TakeErrorText() {
     QString text;
     GstBus* bus = gst_element_get_bus(pipeline_);
-    if (GstMessage* message = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR)) {
+    // A failed state change can be seen a moment before its error reaches the bus.
+    if (GstMessage* message = gst_bus_timed_pop_filtered(bus, 500 * GST_MSECOND, GST_MESSAGE_ERROR)) {
         GError* error = nullptr;
         gst_message_parse_error(message, &error, nullptr);
         if (error) text = QString::fromUtf8(error->message);

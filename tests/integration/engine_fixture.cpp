@@ -1,0 +1,110 @@
+#include "engine_fixture.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+#include "support/playlist_helpers.h"
+
+namespace ksr::test {
+
+PrivatePulse* EnginePlayerTest::pulse_ = nullptr;
+std::string EnginePlayerTest::pulse_error_;
+
+bool WaitUntil(const std::function<bool()>& done, double seconds) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < qint64(seconds * 1000)) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (done()) return true;
+        QThread::msleep(5);
+    }
+    QApplication::processEvents();
+    return done();
+}
+
+void Pass(double seconds) { WaitUntil([] { return false; }, seconds); }
+
+std::vector<ToneRun> ToneRuns(const Recording& r, const std::vector<double>& tones, double minSeconds) {
+    constexpr double kStep = 0.05;
+    // Label every step: the index of the tone that is strongest in it, or -1 (quiet or other).
+    std::vector<int> labels;
+    for (double t = 0; t + kStep <= r.seconds(); t += kStep) {
+        int label = -1;
+        if (Rms(r, t, t + kStep) > 0.003) {
+            const double f = ToneFrequency(r, t, t + kStep);
+            for (size_t i = 0; i < tones.size(); ++i)
+                if (std::abs(f - tones[i]) < tones[i] * 0.02) label = int(i);
+        }
+        labels.push_back(label);
+    }
+    std::vector<ToneRun> runs;
+    for (size_t i = 0; i < labels.size();) {
+        size_t j = i;
+        while (j < labels.size() && labels[j] == labels[i]) ++j;
+        const ToneRun run{labels[i] >= 0 ? tones[size_t(labels[i])] : 0, double(i) * kStep, double(j) * kStep};
+        if (labels[i] >= 0 && run.seconds() >= minSeconds) {
+            if (!runs.empty() && runs.back().hz == run.hz && run.from - runs.back().to < minSeconds)
+                runs.back().to = run.to;
+            else
+                runs.push_back(run);
+        }
+        i = j;
+    }
+    return runs;
+}
+
+std::string Describe(const std::vector<ToneRun>& runs) {
+    std::ostringstream out;
+    for (const ToneRun& run : runs) out << run.hz << " Hz at " << run.from << "-" << run.to << " s; ";
+    return out.str();
+}
+
+void EnginePlayerTest::SetUpTestSuite() {
+    pulse_ = new PrivatePulse;
+    // The device builds its pipelines later, each with the server named here.
+    if (pulse_->start(&pulse_error_)) pulse_->exportServer();
+}
+
+void EnginePlayerTest::TearDownTestSuite() {
+    delete pulse_;
+    pulse_ = nullptr;
+    unsetenv("PULSE_SERVER");
+}
+
+void EnginePlayerTest::SetUp() {
+    PlayerFixture::SetUp();
+    ASSERT_TRUE(pulse_ && pulse_->running()) << pulse_error_;
+    engine = std::make_unique<GstMediaDevice>(&engineVolume);
+    media = engine.get();
+    volume = &engineVolume;
+}
+
+void EnginePlayerTest::TearDown() {
+    // Silence before the windows go, so no sound of this test reaches the next one.
+    if (engine) engine->Close();
+    PlayerFixture::TearDown();
+    engine.reset();
+}
+
+void EnginePlayerTest::AddEntries(const std::vector<std::string>& paths) {
+    for (const std::string& p : paths) {
+        const QByteArray path(p.data(), qsizetype(p.size()));
+        form().ListBox1->Add(path.mid(path.lastIndexOf('/') + 1));
+        form().ListBox2->Add(path);
+    }
+}
+
+void EnginePlayerTest::DoubleClickEntry(int i) { DoubleClickList(form().ListBox1, RowY(form().ListBox1, i)); }
+
+int EnginePlayerTest::Selected() { return form().ListBox1->ItemIndex(); }
+
+std::string EnginePlayerTest::Reports() const { return reports.join(QStringLiteral(" | ")).toStdString(); }
+
+QImage EnginePlayerTest::Panel12Picture() { return form().Panel12->grab().toImage(); }
+
+}  // namespace ksr::test

@@ -1,0 +1,57 @@
+#pragma once
+// The main window on the real media device and output volume, with live timers, heard through a
+// private sound server that the suite starts for itself.
+#include <QByteArray>
+#include <QImage>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/media/gst_media_device.h"
+#include "platform/media/pipeline_wave_out.h"
+#include "support/media_maker.h"
+#include "support/player_fixture.h"
+#include "support/pulse_audio.h"
+
+namespace ksr::test {
+
+// Runs Qt events (and with them the player's timers) until `done`, for at most `seconds`.
+bool WaitUntil(const std::function<bool()>& done, double seconds);
+void Pass(double seconds);
+
+// A stretch of a recording in which one of the expected tones is the strongest sound.
+struct ToneRun {
+    double hz = 0;
+    double from = 0, to = 0;
+    double seconds() const { return to - from; }
+};
+// The tones heard, in order: stretches shorter than minSeconds (edges, clicks) are left out and
+// neighbouring stretches of the same tone with only a short gap between them are joined.
+std::vector<ToneRun> ToneRuns(const Recording& r, const std::vector<double>& tones, double minSeconds = 0.15);
+std::string Describe(const std::vector<ToneRun>& runs);
+
+class EnginePlayerTest : public PlayerFixture {
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    void SetUp() override;
+    void TearDown() override;
+
+    // Playlist entries with full paths, as a playlist file gives them.
+    void AddEntries(const std::vector<std::string>& paths);
+    // A real double-click on row i of the playlist.
+    void DoubleClickEntry(int i);
+    int Selected();
+    std::string Reports() const;
+    QImage Panel12Picture();
+
+    static PrivatePulse* pulse_;
+    static std::string pulse_error_;
+    TempDir dir;
+    PipelineWaveOut engineVolume;
+    std::unique_ptr<GstMediaDevice> engine;
+};
+
+}  // namespace ksr::test
