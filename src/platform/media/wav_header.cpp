@@ -1,9 +1,6 @@
 #include "platform/media/wav_header.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/media/mapped_file.h"
 
 #include <algorithm>
 #include <bit>
@@ -156,20 +153,7 @@ std::optional<WavLayout> ScanWav(const unsigned char* data, size_t size) {
 }
 
 std::optional<WavLayout> ScanWavFile(const QByteArray& path) {
-    if (path.isEmpty()) return std::nullopt;
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    struct stat st {};
-    std::optional<WavLayout> result;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-        void* map = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-        if (map != MAP_FAILED) {
-            result = ScanWav(static_cast<const unsigned char*>(map), size_t(st.st_size));
-            ::munmap(map, size_t(st.st_size));
-        }
-    }
-    ::close(fd);
-    return result;
+    return ScanMappedFile(path, [](const unsigned char* data, size_t size) { return ScanWav(data, size); });
 }
 
 }  // namespace ksr
