@@ -30,40 +30,36 @@ xdotool mousemove $((X + 24 + 100)) $((Y + 16 + 20)) click 1
 sleep 0.5
 check_eq "$(wc -l <"$E2E_TMP/clicks")" "0" "a click on the title panel stays with the player"
 
+# Presses at the title panel's (150, 25), moves STEPS times by (DX, DY), releases.
+drag_title() {
+  local dx=$1 dy=$2 steps=$3 s gx gy x y
+  read -r x y < <(window_pos "$WIN")
+  gx=$((x + 24 + 150)); gy=$((y + 16 + 25))
+  xdotool mousemove -- $gx $gy mousedown 1
+  for s in $(seq 1 "$steps"); do xdotool mousemove -- $((gx + dx * s)) $((gy + dy * s)); sleep 0.05; done
+  sleep 0.2
+  xdotool mouseup 1
+  sleep 0.3
+}
+
 # Drag by the title panel: the window follows, 4 pixels lower on the first move.
-GX=$((X + 24 + 150)); GY=$((Y + 16 + 25))
-xdotool mousemove $GX $GY mousedown 1
-for s in 1 2 3 4 5; do xdotool mousemove -- $((GX - 10 * s)) $((GY + 10 * s)); sleep 0.05; done
-xdotool mouseup 1
-sleep 0.3
+read -r X Y < <(window_pos "$WIN")
+drag_title -10 10 5
 read -r X2 Y2 < <(window_pos "$WIN")
 check_eq "$X2 $Y2" "$((X - 50)) $((Y + 50 + 4))" "a drag moves the window with the cursor"
 
 # Far to the left and far up: the limits hold.
-read -r X Y < <(window_pos "$WIN")
-GX=$((X + 24 + 150)); GY=$((Y + 16 + 25))
-xdotool mousemove $GX $GY mousedown 1
-for s in 1 2 3 4 5 6; do xdotool mousemove -- $((GX - 200 * s)) $((GY - 200 * s)); sleep 0.05; done
-sleep 0.2
-xdotool mouseup 1
-sleep 0.3
+drag_title -200 -200 6
 read -r X Y < <(window_pos "$WIN")
 check_eq "$X $Y" "-24 -16" "dragged far up and left, the window stops at -24, -16"
 
 # Far down: with the playlist shown the largest Top is the screen height - 480.
-GX=$((X + 24 + 150)); GY=$((Y + 16 + 25))
-xdotool mousemove $GX $GY mousedown 1
-for s in 1 2 3 4 5 6; do xdotool mousemove $((GX + 100 * s)) $((GY + 300 * s)); sleep 0.05; done
-sleep 0.2
-xdotool mouseup 1
-sleep 0.3
+drag_title 100 300 6
 read -r X Y < <(window_pos "$WIN")
 check_eq "$Y" "$((SH - 480))" "dragged far down, the window stops at screen height - 480"
 
 # Bring it somewhere plain, then close with the close button.
-GX=$((X + 24 + 150)); GY=$((Y + 16 + 25))
-xdotool mousemove -- $GX $GY mousedown 1 mousemove -- $((GX - 100)) $((GY - 300)) mouseup 1
-sleep 0.3
+drag_title -100 -300 1
 read -r X Y < <(window_pos "$WIN")
 xdotool mousemove $((X + 24 + 264 + 8)) $((Y + 16 + 8)) click 1
 if wait_exit "$KSR_PID" 10; then pass "the close button ends the program"; else fail "the program did not end"; fi
