@@ -1,5 +1,6 @@
 // "Добавить" in the folder browser on a folder of 500 short mp3 files: the real main window
 // (offscreen) on the real media device, the playlist cleared before each pass.
+#include "benchmark_main.h"
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -110,11 +111,4 @@ BENCHMARK(BM_AddFolderOf500Mp3)->Unit(benchmark::kMillisecond)->UseManualTime()-
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return ksr::bench::RunBenchmarks(argc, argv, true); }

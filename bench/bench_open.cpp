@@ -1,5 +1,6 @@
 // Opening many short mp3 and wav files one after another, as the folder browser does: per file
 // and total.
+#include "benchmark_main.h"
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
@@ -72,10 +73,4 @@ BENCHMARK(BM_Open500Wav)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return ksr::bench::RunBenchmarks(argc, argv, false); }

@@ -1,5 +1,6 @@
 // Time to load and to save a 10,000-entry playlist file and to move an entry across it, through
 // the real handlers of the real main window (offscreen, scripted media device).
+#include "benchmark_main.h"
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -136,11 +137,4 @@ BENCHMARK(BM_AddFolder)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace ksr
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return ksr::bench::RunBenchmarks(argc, argv, true); }

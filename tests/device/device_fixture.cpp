@@ -6,8 +6,6 @@
 
 namespace ksr::test {
 
-PrivatePulse* SoundTest::pulse_ = nullptr;
-std::string SoundTest::pulse_error_;
 
 bool WaitUntil(const std::function<bool()>& done, double seconds) {
     QElapsedTimer timer;
@@ -31,19 +29,8 @@ bool WaitWhilePlaying(MediaDevice& device, double seconds) {
 
 QByteArray Bytes(const std::string& s) { return QByteArray(s.data(), qsizetype(s.size())); }
 
-void SoundTest::SetUpTestSuite() {
-    pulse_ = new PrivatePulse;
-    if (pulse_->start(&pulse_error_)) pulse_->exportServer();
-}
-
-void SoundTest::TearDownTestSuite() {
-    delete pulse_;
-    pulse_ = nullptr;
-    unsetenv("PULSE_SERVER");
-}
-
 void SoundTest::SetUp() {
-    ASSERT_TRUE(pulse_ && pulse_->running()) << pulse_error_;
+    ASSERT_TRUE(SuiteSoundServer::Running()) << SuiteSoundServer::Error();
     device = std::make_unique<GstMediaDevice>(&volume);
 }
 
@@ -53,7 +40,7 @@ void SoundTest::OpenFile(const std::string& path) {
 }
 
 Recording SoundTest::PlayToEndRecorded(double maxSeconds) {
-    Recorder recorder(*pulse_);
+    Recorder recorder(pulse());
     EXPECT_TRUE(recorder.start());
     device->Play();
     EXPECT_TRUE(WaitWhilePlaying(*device, maxSeconds));

@@ -27,8 +27,9 @@ QByteArray Bytes(const std::string& s);
 // A private PulseAudio daemon for the suite; each test gets a fresh device and folder.
 class SoundTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite();
-    static void TearDownTestSuite();
+    static void SetUpTestSuite() { SuiteSoundServer::Start(); }
+    static void TearDownTestSuite() { SuiteSoundServer::Stop(); }
+    static PrivatePulse& pulse() { return SuiteSoundServer::Get(); }
     void SetUp() override;
 
     // Opens path on the device (throws as Open does).
@@ -36,8 +37,6 @@ protected:
     // Plays the open element from where it stands to its end while recording.
     Recording PlayToEndRecorded(double maxSeconds = 15);
 
-    static PrivatePulse* pulse_;
-    static std::string pulse_error_;
     TempDir dir;
     PipelineWaveOut volume;
     std::unique_ptr<GstMediaDevice> device;

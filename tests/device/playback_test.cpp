@@ -81,7 +81,7 @@ TEST_F(PauseTest, PauseSilencesAndResumesWhereItWas) {
     const std::string path = dir.file("tone.wav");
     MakeTone(path, AudioFormat::Wav, 440, 2.0);
     OpenFile(path);
-    Recorder recorder(*pulse_);
+    Recorder recorder(pulse());
     ASSERT_TRUE(recorder.start());
     device->Play();
     Pass(0.7);
@@ -338,7 +338,7 @@ TEST_F(VolumeChangeTest, AWriteReachesThePlayingElementAtOnce) {
     const std::string path = dir.file("tone.mp3");
     MakeTone(path, AudioFormat::Mp3Cbr, 440, 2.0, 0.5);
     OpenFile(path);
-    Recorder recorder(*pulse_);
+    Recorder recorder(pulse());
     ASSERT_TRUE(recorder.start());
     device->Play();
     Pass(0.8);

@@ -12,8 +12,6 @@
 
 namespace ksr::test {
 
-PrivatePulse* EnginePlayerTest::pulse_ = nullptr;
-std::string EnginePlayerTest::pulse_error_;
 
 bool WaitUntil(const std::function<bool()>& done, double seconds) {
     QElapsedTimer timer;
@@ -64,21 +62,9 @@ std::string Describe(const std::vector<ToneRun>& runs) {
     return out.str();
 }
 
-void EnginePlayerTest::SetUpTestSuite() {
-    pulse_ = new PrivatePulse;
-    // The device builds its pipelines later, each with the server named here.
-    if (pulse_->start(&pulse_error_)) pulse_->exportServer();
-}
-
-void EnginePlayerTest::TearDownTestSuite() {
-    delete pulse_;
-    pulse_ = nullptr;
-    unsetenv("PULSE_SERVER");
-}
-
 void EnginePlayerTest::SetUp() {
     PlayerFixture::SetUp();
-    ASSERT_TRUE(pulse_ && pulse_->running()) << pulse_error_;
+    ASSERT_TRUE(SuiteSoundServer::Running()) << SuiteSoundServer::Error();
     engine = std::make_unique<GstMediaDevice>(&engineVolume);
     media = engine.get();
     volume = &engineVolume;

@@ -34,8 +34,9 @@ std::string Describe(const std::vector<ToneRun>& runs);
 
 class EnginePlayerTest : public PlayerFixture {
 protected:
-    static void SetUpTestSuite();
-    static void TearDownTestSuite();
+    static void SetUpTestSuite() { SuiteSoundServer::Start(); }
+    static void TearDownTestSuite() { SuiteSoundServer::Stop(); }
+    static PrivatePulse& pulse() { return SuiteSoundServer::Get(); }
     void SetUp() override;
     void TearDown() override;
 
@@ -47,8 +48,6 @@ protected:
     std::string Reports() const;
     QImage Panel12Picture();
 
-    static PrivatePulse* pulse_;
-    static std::string pulse_error_;
     TempDir dir;
     PipelineWaveOut engineVolume;
     std::unique_ptr<GstMediaDevice> engine;

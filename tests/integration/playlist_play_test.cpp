@@ -29,7 +29,7 @@ TEST_F(PlaylistPlayTest, ThreeTonesPlayInOrderAndTheLastWrapsToTheFirst) {
     StartPlayer(true);
     AddEntries({a, b, c});
 
-    Recorder recorder(*pulse_);
+    Recorder recorder(pulse());
     ASSERT_TRUE(recorder.start());
     DoubleClickEntry(0);
     ASSERT_EQ(Selected(), 0);
@@ -64,7 +64,7 @@ TEST_F(PlaylistPlayTest, AVbrMp3WithoutALengthHeaderAdvancesToTheNextEntry) {
     StartPlayer(true);
     AddEntries({vbr, next});
 
-    Recorder recorder(*pulse_);
+    Recorder recorder(pulse());
     ASSERT_TRUE(recorder.start());
     DoubleClickEntry(0);
     ASSERT_EQ(Selected(), 0);
@@ -105,7 +105,7 @@ TEST_F(PlaylistPlayTest, EntriesThatCannotBePlayedAreReportedOnceAndThePlayerGoe
     EXPECT_EQ(form().State.CurrentFile, QByteArray(junk.c_str()));
 
     // A good entry after them plays and is heard.
-    Recorder recorder(*pulse_);
+    Recorder recorder(pulse());
     ASSERT_TRUE(recorder.start());
     DoubleClickEntry(2);
     EXPECT_EQ(reports.size(), 2) << Reports();

@@ -26,7 +26,7 @@ TEST_F(VolumeBarTest, AClickAtTheLeftEndOfTheBarIsHeardOnThisTrackAndTheNext) {
     AddEntries({first, second});
     ASSERT_EQ(engineVolume.Read(), 0xFFFFFFFFu);
 
-    Recorder recorder(*pulse_);
+    Recorder recorder(pulse());
     ASSERT_TRUE(recorder.start());
     DoubleClickEntry(0);
     ASSERT_TRUE(WaitUntil([&] { return engine->Mode() == ModePlaying && engine->Position() >= 600; }, 5))

@@ -344,4 +344,19 @@ double SoundStart(const Recording& r, double level, double window, Channel c) {
     return -1;
 }
 
+PrivatePulse* SuiteSoundServer::pulse_ = nullptr;
+std::string SuiteSoundServer::error_;
+
+void SuiteSoundServer::Start() {
+    Stop();
+    pulse_ = new PrivatePulse;
+    if (pulse_->start(&error_)) pulse_->exportServer();
+}
+
+void SuiteSoundServer::Stop() {
+    delete pulse_;
+    pulse_ = nullptr;
+    unsetenv("PULSE_SERVER");
+}
+
 }  // namespace ksr::test

@@ -78,4 +78,19 @@ double Rms(const Recording& r, double from = 0, double to = -1, Channel c = Chan
 double SoundStart(const Recording& r, double level = 0.01, double window = 0.01,
                   Channel c = Channel::Left);
 
+// One private server for a whole test suite: started in SetUpTestSuite, its address exported so
+// that every pipeline made meanwhile plays into it, stopped in TearDownTestSuite.
+class SuiteSoundServer {
+public:
+    static void Start();
+    static void Stop();
+    static bool Running() { return pulse_ && pulse_->running(); }
+    static PrivatePulse& Get() { return *pulse_; }
+    static const std::string& Error() { return error_; }
+
+private:
+    static PrivatePulse* pulse_;
+    static std::string error_;
+};
+
 }  // namespace ksr::test
