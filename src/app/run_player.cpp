@@ -2,12 +2,15 @@
 
 #include "app/application.h"
 #include "platform/dispatcher.h"
+#include "platform/media/engine_start.h"
 #include "platform/media/gst_media_device.h"
 #include "platform/media/pipeline_wave_out.h"
 
 namespace ksr {
 
 int RunPlayer(int argc, char** argv) {
+    // The engine starts beside the window, which shows without waiting for it.
+    StartEngineInBackground();
     QApplication app(argc, argv);
     SetApplicationTitle(QStringLiteral("ksr3.1"));
     PipelineWaveOut waveOut;
@@ -19,6 +22,7 @@ int RunPlayer(int argc, char** argv) {
     ShowMainWindow();
     const int rc = app.exec();
     DestroyApplicationWindows();
+    EnsureEngine();  // a start still under way ends before the program does
     return rc;
 }
 

@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "platform/errors.h"
+#include "platform/media/engine_start.h"
 #include "platform/media/mp3_frames.h"
 #include "platform/media/pipeline_wave_out.h"
 #include "platform/media/wav_header.h"
@@ -161,7 +162,6 @@ struct EngineCallbacks {
 
 GstMediaDevice::GstMediaDevice(PipelineWaveOut* volume, QObject* parent)
     : QObject(parent), volume_(volume), frames_(std::make_shared<VideoFrames>()) {
-    if (!gst_is_initialized()) gst_init(nullptr, nullptr);
     if (volume_) listener_ = volume_->AddListener([this](uint32_t value) { ApplyGains(value); });
 }
 
@@ -178,6 +178,7 @@ void GstMediaDevice::RequireOpen() const {
 
 void GstMediaDevice::Open() {
     Close();
+    EnsureEngine();
     // The element is fixed now: a bare name is taken against today's current directory, and
     // whatever the text looks like, it is a file name, never a URI of its own.
     gchar* uri = gst_filename_to_uri(file_.constData(), nullptr);
