@@ -194,7 +194,7 @@ FIG[cpu]=$(median "${gk[@]}"); FLOOR[cpu]=$(median "${gg[@]}")
 FIG[rss_mp3]=$(median "${mk[@]}"); FLOOR[rss_mp3]=$(median "${mg[@]}")
 
 # --- memory while playing the wmv ---------------------------------------------------------------
-gst-play-1.0 --no-interactive -q "$T/video.wmv" </dev/null >/dev/null 2>&1 & GP=$!; E2E_PIDS+=($GP)
+gst-play-1.0 --no-interactive -q --videosink=ximagesink "$T/video.wmv" </dev/null >/dev/null 2>&1 & GP=$!; E2E_PIDS+=($GP)
 sleep 4; FLOOR[rss_wmv]=$(rss_mb $GP); stop_pid $GP
 ksr_with_playlist "$T/video.wmv" || exit 1
 double_click_row 0; sleep 4; FIG[rss_wmv]=$(rss_mb "$KSR_PID"); stop_pid "$KSR_PID"

@@ -15,7 +15,7 @@ PACKAGES=(
   timgm6mb-soundfont fonts-dejavu-core fonts-liberation
   # tests: a private sound server, a real X server driven from outside, pictures, peers
   pulseaudio pulseaudio-utils xvfb xauth xdotool x11-utils imagemagick
-  gstreamer1.0-plugins-base-apps lame
+  gstreamer1.0-plugins-base-apps lame gstreamer1.0-x
 )
 
 missing=()
