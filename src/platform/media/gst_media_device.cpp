@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QMetaObject>
 #include <QPainter>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -95,6 +96,9 @@ void OnElementSetup(GstElement*, GstElement* element, gpointer) {
 // The platform's sound server when it answers, else a clocked fake sink so playback still runs.
 GstElement* MakeAudioSink() {
     if (GstElement* pulse = gst_element_factory_make("pulsesink", nullptr)) {
+        // A local file needs no deep buffer: the server's default of about 200 ms is heard as a
+        // late start. 100 ms in 10 ms segments is what players of local files use.
+        g_object_set(pulse, "buffer-time", gint64(100000), "latency-time", gint64(10000), nullptr);
         if (gst_element_set_state(pulse, GST_STATE_READY) == GST_STATE_CHANGE_SUCCESS) return pulse;
         gst_element_set_state(pulse, GST_STATE_NULL);
         gst_object_unref(pulse);
@@ -167,6 +171,7 @@ GstMediaDevice::GstMediaDevice(PipelineWaveOut* volume, QObject* parent)
 
 GstMediaDevice::~GstMediaDevice() {
     Close();
+    DestroyPipeline();
     if (volume_) volume_->RemoveListener(listener_);
 }
 
@@ -193,6 +198,25 @@ void GstMediaDevice::Open() {
     } else if (HasSuffix(file_, ".wav")) {
         if (auto layout = ScanWavFile(file_)) quickLength = layout->LengthMs();
     }
+    if (standby_) {
+        if (turned_into_.path == file_ && turned_into_.uri == uri_) {
+            // The pipeline already plays this file from its start: take it over.
+            standby_ = false;
+            length_ = quickLength ? *quickLength : turned_into_.lengthMs;
+            position_ = 0;
+            pipeline_at_ = -1;
+            has_video_ = false;
+            mode_ = ModeStopped;
+            open_ = true;
+            running_ahead_ = true;
+            gapless_.Adopted();
+            gapless_.SetNext({});
+            return;
+        }
+        DestroyPipeline();
+    }
+    // What follows this element is for the player to say anew.
+    gapless_.SetNext({});
     if (quickLength) {
         length_ = *quickLength;
         position_ = 0;
@@ -207,6 +231,7 @@ void GstMediaDevice::Open() {
 
 void GstMediaDevice::OpenWithEngine() {
     if (!BuildPipeline()) throw KsrError(QStringLiteral("The media engine has no playbin"));
+    gapless_.AllowTurn(false);
     gst_element_set_state(pipeline_, GST_STATE_PAUSED);
     if (!WaitForState()) {
         QString text = TakeErrorText();
@@ -241,6 +266,7 @@ void GstMediaDevice::OpenWithEngine() {
     }
     mode_ = ModeStopped;
     open_ = true;
+    gapless_.AllowTurn(!has_video_);
     if (has_video_) {
         rect_ = {0, 0, video_width_, video_height_};
         PlacePicture();
@@ -248,7 +274,17 @@ void GstMediaDevice::OpenWithEngine() {
 }
 
 void GstMediaDevice::Close() {
-    DestroyPipeline();
+    if (handed_over_ || standby_) {
+        // Kept for an Open of the element it plays, which follows in the same handler; if none
+        // comes, it goes when the handler is over.
+        handed_over_ = false;
+        standby_ = true;
+        QTimer::singleShot(0, this, [this] {
+            if (standby_) DestroyPipeline();
+        });
+    } else {
+        DestroyPipeline();
+    }
     delete surface_.data();
     {
         std::lock_guard lock(frames_->mutex);
@@ -263,6 +299,11 @@ void GstMediaDevice::Close() {
     video_width_ = video_height_ = 0;
     rect_ = {};
     stopped_by_itself_ = false;
+}
+
+void GstMediaDevice::SetNextFileName(const QByteArray& path) {
+    gapless_.SetNext(path);
+    Poll();  // a next element refused on its way to the output goes at once
 }
 
 // --- the pipeline ----------------------------------------------------------------------------
@@ -294,8 +335,11 @@ bool GstMediaDevice::BuildPipeline() {
     gst_bin_add(GST_BIN(bin), sink);
     gst_element_link(last, sink);
     GstPad* target = gst_element_get_static_pad(first, "sink");
-    gst_element_add_pad(bin, gst_ghost_pad_new("sink", target));
+    GstPad* input = gst_ghost_pad_new("sink", target);
+    gst_element_add_pad(bin, input);
     gst_object_unref(target);
+    gapless_.Attach(playbin, input);
+    gapless_.AllowTurn(!has_video_);
     g_object_set(playbin, "audio-sink", bin, nullptr);
 
     // Video: RGB frames for Qt.
@@ -319,9 +363,12 @@ bool GstMediaDevice::BuildPipeline() {
 
 void GstMediaDevice::DestroyPipeline() {
     anchor_valid_ = false;
+    handed_over_ = standby_ = running_ahead_ = false;
+    turn_remaining_ms_ = -1;
     if (!pipeline_) return;
     // Going to NULL joins the streaming threads, so no callback runs after this.
     gst_element_set_state(pipeline_, GST_STATE_NULL);
+    gapless_.Detach();
     gst_object_unref(pipeline_);
     pipeline_ = nullptr;
     mix_ = nullptr;
@@ -353,6 +400,31 @@ QString GstMediaDevice::TakeErrorText() {
 // Reads what the engine reported since the last request: the end of the element or a failure.
 void GstMediaDevice::Poll() {
     if (!pipeline_) return;
+    // What the bus holds now belongs to the next element, read once it is the open one.
+    if (handed_over_ || standby_ || running_ahead_) return;
+    turn_remaining_ms_ = -1;
+    if (mode_ == ModePlaying && gapless_.Armed()) {
+        int remaining = -1;
+        switch (gapless_.Check(&turned_into_, &remaining)) {
+        case GaplessQueue::Turn::Heard:
+            handed_over_ = true;
+            anchor_valid_ = false;
+            position_ = length_;
+            mode_ = ModeStopped;
+            stopped_by_itself_ = true;
+            return;
+        case GaplessQueue::Turn::Refused:
+            // The next element is no longer the one wanted: this one simply ended.
+            DestroyPipeline();
+            position_ = length_;
+            mode_ = ModeStopped;
+            stopped_by_itself_ = true;
+            return;
+        case GaplessQueue::Turn::None:
+            turn_remaining_ms_ = remaining;
+            break;
+        }
+    }
     GstBus* bus = gst_element_get_bus(pipeline_);
     while (GstMessage* message = gst_bus_pop(bus)) {
         const auto type = GST_MESSAGE_TYPE(message);
@@ -394,6 +466,7 @@ int GstMediaDevice::QueryPosition() {
 // The monitor asks many times a second; between two real queries the position moves with the
 // wall clock, which is what the sound clock does too.
 int GstMediaDevice::PlayingPosition() {
+    if (turn_remaining_ms_ >= 0) return position_ = std::clamp(length_ - turn_remaining_ms_, 0, length_);
     if (anchor_valid_ && anchor_clock_.elapsed() < kQueryEveryMs)
         return position_ = std::min<qint64>(anchor_ms_ + anchor_clock_.elapsed(), length_);
     return QueryPosition();
@@ -421,11 +494,34 @@ void GstMediaDevice::ApplyGains(uint32_t value) {
 
 // --- transport -------------------------------------------------------------------------------
 
+void GstMediaDevice::LeaveTurn() {
+    if (!handed_over_ && !gapless_.Turned()) return;
+    if (mode_ == ModePlaying) {
+        position_ = PlayingPosition();
+        mode_ = ModeStopped;
+    }
+    DestroyPipeline();
+}
+
+void GstMediaDevice::EndRunAhead() {
+    if (!running_ahead_) return;
+    running_ahead_ = false;
+    gst_element_set_state(pipeline_, GST_STATE_PAUSED);
+    pipeline_at_ = -1;
+}
+
 void GstMediaDevice::Play() {
     RequireOpen();
     stopped_by_itself_ = false;
     anchor_valid_ = false;
+    if (running_ahead_ && position_ == 0) {
+        running_ahead_ = false;
+        mode_ = ModePlaying;
+        return;
+    }
+    EndRunAhead();
     Poll();
+    LeaveTurn();
     if (mode_ == ModePlaying) return;
     if (mode_ == ModePaused) {
         gst_element_set_state(pipeline_, GST_STATE_PLAYING);
@@ -457,7 +553,9 @@ void GstMediaDevice::Play() {
 void GstMediaDevice::Stop() {
     RequireOpen();
     stopped_by_itself_ = false;
+    EndRunAhead();
     Poll();
+    LeaveTurn();
     if (mode_ == ModePlaying || mode_ == ModePaused) {
         if (mode_ == ModePlaying) QueryPosition();
         anchor_valid_ = false;
@@ -470,7 +568,9 @@ void GstMediaDevice::Stop() {
 void GstMediaDevice::Pause() {
     RequireOpen();
     stopped_by_itself_ = false;
+    EndRunAhead();
     Poll();
+    LeaveTurn();
     if (mode_ == ModePlaying) {
         QueryPosition();
         anchor_valid_ = false;
@@ -488,7 +588,13 @@ void GstMediaDevice::SetPosition(int ms) {
     RequireOpen();
     stopped_by_itself_ = false;
     anchor_valid_ = false;
+    // The start of an element taken over running, and the end of one that ran into the next,
+    // are where the device already stands.
+    if (running_ahead_ && ms <= 0) return;
+    EndRunAhead();
     Poll();
+    if (handed_over_ && ms >= length_) return;
+    LeaveTurn();
     if (mode_ == ModePlaying || mode_ == ModePaused) {
         gst_element_set_state(pipeline_, GST_STATE_PAUSED);
         mode_ = ModeStopped;
@@ -501,6 +607,7 @@ void GstMediaDevice::SetPosition(int ms) {
 
 int GstMediaDevice::Position() {
     if (!open_) return 0;
+    if (running_ahead_) return position_;
     Poll();
     if (mode_ == ModePlaying) return PlayingPosition();
     return position_;
@@ -513,6 +620,7 @@ int GstMediaDevice::Length() {
 
 int GstMediaDevice::Mode() {
     if (!open_) return ModeNotReady;
+    if (running_ahead_) return mode_;
     Poll();
     return mode_;
 }

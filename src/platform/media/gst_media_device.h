@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "platform/media/gapless_queue.h"
 #include "platform/media/media_device.h"
 
 // Engine types stay opaque here so that users of the device never see them.
@@ -30,6 +31,7 @@ public:
     ~GstMediaDevice() override;
 
     void SetFileName(const QByteArray& path) override { file_ = path; }
+    void SetNextFileName(const QByteArray& path) override;
     QByteArray FileName() const override { return file_; }
     void SetDisplay(QWidget* window) override;
     QWidget* Display() const override { return display_; }
@@ -67,6 +69,10 @@ private:
     int PlayingPosition();
     void ApplyGains(uint32_t value);
     void PlacePicture();
+    // The pipeline ran on into the next element while this one is still the open one: it is of
+    // no more use for this element.
+    void LeaveTurn();
+    void EndRunAhead();
     friend struct EngineCallbacks;
 
     PipelineWaveOut* volume_;
@@ -94,6 +100,17 @@ private:
     bool anchor_valid_ = false;
     int anchor_ms_ = 0;
     QElapsedTimer anchor_clock_;
+
+    GaplessQueue gapless_;
+    // The open element has ended and the pipeline plays the next one, which an Open of that
+    // file takes over; between Close and that Open the pipeline waits as a standby.
+    bool handed_over_ = false;
+    bool standby_ = false;
+    GaplessQueue::Element turned_into_;
+    // Taken over by Open: playing already, though the element reads as stopped at 0 until Play.
+    bool running_ahead_ = false;
+    // While the next element is already on its way to the output: what is left of this one.
+    int turn_remaining_ms_ = -1;
 
     std::shared_ptr<VideoFrames> frames_;
     QPointer<QWidget> surface_;

@@ -104,6 +104,7 @@ TForm1::TForm1(const PlayerServices& services)
     BuildRightContainer();
     BuildAuxiliaryControls();
     BindEvents();
+    WatchNextEntry();
 
     for (QWidget* w : {static_cast<QWidget*>(menu), static_cast<QWidget*>(Panel1), static_cast<QWidget*>(Panel10),
                        static_cast<QWidget*>(Panel11), static_cast<QWidget*>(Panel13)}) {

@@ -1,0 +1,203 @@
+#include "platform/media/gapless_queue.h"
+
+#include <gst/gst.h>
+
+#include "platform/media/mp3_frames.h"
+#include "platform/media/wav_header.h"
+
+namespace ksr {
+
+namespace {
+
+std::optional<int> KnownSoundLength(const QByteArray& path) {
+    const QByteArray lower = path.toLower();
+    if (lower.endsWith(".mp3")) {
+        if (auto layout = ScanMp3File(path)) return layout->LengthMs();
+    } else if (lower.endsWith(".wav")) {
+        if (auto layout = ScanWavFile(path)) return layout->LengthMs();
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void GaplessQueue::SetNext(const QByteArray& path) {
+    {
+        std::lock_guard lock(mutex_);
+        if (path == nextPath_) return;
+    }
+    // The header is read once per change, outside the lock the engine's threads take.
+    std::optional<Element> next;
+    if (!path.isEmpty()) {
+        if (auto length = KnownSoundLength(path)) {
+            if (gchar* uri = gst_filename_to_uri(path.constData(), nullptr)) {
+                next = Element{path, QByteArray(uri), *length};
+                g_free(uri);
+            }
+        }
+    }
+    std::lock_guard lock(mutex_);
+    nextPath_ = path;
+    next_ = std::move(next);
+    // Taken by the engine already but no longer wanted: none of it may be heard.
+    if (armed_ && !StillWanted()) refused_ = true;
+}
+
+bool GaplessQueue::StillWanted() const {
+    return armed_ && next_ && next_->path == armed_->path && next_->uri == armed_->uri;
+}
+
+QByteArray GaplessQueue::Next() const {
+    std::lock_guard lock(mutex_);
+    return nextPath_;
+}
+
+void GaplessQueue::Attach(GstElement* playbin, GstPad* audioInput) {
+    Detach();
+    playbin_ = GST_ELEMENT(gst_object_ref(playbin));
+    pad_ = GST_PAD(gst_object_ref(audioInput));
+    signal_ = g_signal_connect(playbin, "about-to-finish", G_CALLBACK(&GaplessQueue::OnAboutToFinish), this);
+    probe_ = gst_pad_add_probe(
+        pad_, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
+        reinterpret_cast<GstPadProbeCallback>(&GaplessQueue::OnAudio), this, nullptr);
+}
+
+void GaplessQueue::Detach() {
+    if (playbin_) {
+        g_signal_handler_disconnect(playbin_, signal_);
+        gst_object_unref(playbin_);
+        playbin_ = nullptr;
+    }
+    if (pad_) {
+        gst_pad_remove_probe(pad_, probe_);
+        gst_object_unref(pad_);
+        pad_ = nullptr;
+    }
+    std::lock_guard lock(mutex_);
+    armed_.reset();
+    starts_ = 0;
+    turned_ = refused_ = wantFirstBuffer_ = false;
+    turnRunningTime_ = -1;
+    latency_ = -1;
+    allow_ = false;
+    if (segment_) gst_segment_free(segment_);
+    segment_ = nullptr;
+}
+
+void GaplessQueue::AllowTurn(bool allow) {
+    std::lock_guard lock(mutex_);
+    allow_ = allow;
+}
+
+bool GaplessQueue::Armed() const {
+    std::lock_guard lock(mutex_);
+    return armed_.has_value();
+}
+
+bool GaplessQueue::Turned() const {
+    std::lock_guard lock(mutex_);
+    return turned_;
+}
+
+void GaplessQueue::Adopted() {
+    std::lock_guard lock(mutex_);
+    armed_.reset();
+    turned_ = refused_ = wantFirstBuffer_ = false;
+    turnRunningTime_ = -1;
+    latency_ = -1;
+}
+
+void GaplessQueue::OnAboutToFinish(GstElement* playbin, void* data) {
+    auto* self = static_cast<GaplessQueue*>(data);
+    std::lock_guard lock(self->mutex_);
+    if (!self->allow_ || !self->next_ || self->armed_) return;
+    self->armed_ = self->next_;
+    g_object_set(playbin, "uri", self->armed_->uri.constData(), nullptr);
+}
+
+int GaplessQueue::OnAudio(GstPad*, void* raw, void* data) {
+    auto* self = static_cast<GaplessQueue*>(data);
+    auto* info = static_cast<GstPadProbeInfo*>(raw);
+    std::lock_guard lock(self->mutex_);
+    if (info->type & GST_PAD_PROBE_TYPE_BUFFER) {
+        if (self->wantFirstBuffer_ && self->segment_) {
+            GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+            const GstClockTime pts = GST_BUFFER_PTS(buffer);
+            const guint64 running = GST_CLOCK_TIME_IS_VALID(pts)
+                                        ? gst_segment_to_running_time(self->segment_, GST_FORMAT_TIME, pts)
+                                        : GST_CLOCK_TIME_NONE;
+            if (GST_CLOCK_TIME_IS_VALID(running)) self->turnRunningTime_ = (long long)running;
+            self->wantFirstBuffer_ = false;
+        }
+        return self->refused_ ? GST_PAD_PROBE_DROP : GST_PAD_PROBE_OK;
+    }
+    GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+    switch (GST_EVENT_TYPE(event)) {
+    case GST_EVENT_STREAM_START:
+        // The first start is the pipeline's own element; a later one is the element it ran into.
+        if (++self->starts_ >= 2 && self->armed_ && !self->turned_) {
+            self->turned_ = true;
+            self->wantFirstBuffer_ = true;
+            self->refused_ = self->refused_ || !self->StillWanted();
+        }
+        break;
+    case GST_EVENT_SEGMENT: {
+        const GstSegment* segment = nullptr;
+        gst_event_parse_segment(event, &segment);
+        if (self->segment_) gst_segment_free(self->segment_);
+        self->segment_ = gst_segment_copy(segment);
+        break;
+    }
+    default:
+        break;
+    }
+    return GST_PAD_PROBE_OK;
+}
+
+long long GaplessQueue::RunningTimeNow() const {
+    GstClock* clock = gst_element_get_clock(playbin_);
+    if (!clock) return -1;
+    const GstClockTime now = gst_clock_get_time(clock);
+    gst_object_unref(clock);
+    const GstClockTime base = gst_element_get_base_time(playbin_);
+    return now >= base ? (long long)(now - base) : 0;
+}
+
+GaplessQueue::Turn GaplessQueue::Check(Element* heard, int* remainingMs) {
+    if (!playbin_) return Turn::None;
+    long long turnAt;
+    bool refused;
+    {
+        std::lock_guard lock(mutex_);
+        if (!turned_) return Turn::None;
+        // Refused while on its way to the output: it goes now, before any of it is heard, and
+        // what is left of this element with it.
+        if (refused_) return Turn::Refused;
+        if (turnRunningTime_ < 0) return Turn::None;
+        turnAt = turnRunningTime_;
+        refused = refused_;
+    }
+    if (latency_ < 0) {
+        // The output renders each sample this much after its running time.
+        GstQuery* query = gst_query_new_latency();
+        GstClockTime min = 0;
+        latency_ = (gst_element_query(playbin_, query) &&
+                    (gst_query_parse_latency(query, nullptr, &min, nullptr), GST_CLOCK_TIME_IS_VALID(min)))
+                       ? (long long)min
+                       : 0;
+        gst_query_unref(query);
+    }
+    const long long now = RunningTimeNow();
+    if (now < 0) return Turn::None;
+    const long long left = turnAt + latency_ - now;
+    if (left > 0) {
+        if (remainingMs) *remainingMs = int(left / GST_MSECOND);
+        return Turn::None;
+    }
+    std::lock_guard lock(mutex_);
+    if (refused) return Turn::Refused;
+    if (heard) *heard = *armed_;
+    return Turn::Heard;
+}
+
+}  // namespace ksr
