@@ -365,6 +365,8 @@ void GstMediaDevice::DestroyPipeline() {
     anchor_valid_ = false;
     handed_over_ = standby_ = running_ahead_ = false;
     turn_remaining_ms_ = -1;
+    seek_target_ = -1;
+    settling_ = false;
     if (!pipeline_) return;
     // Going to NULL joins the streaming threads, so no callback runs after this.
     gst_element_set_state(pipeline_, GST_STATE_NULL);
@@ -452,6 +454,7 @@ void GstMediaDevice::Poll() {
 int GstMediaDevice::QueryPosition() {
     gint64 at = 0;
     anchor_valid_ = false;
+    if (Settling()) return position_;
     if (pipeline_ && gst_element_query_position(pipeline_, GST_FORMAT_TIME, &at) && at >= 0) {
         position_ = int(std::clamp<gint64>(at / GST_MSECOND, 0, length_));
         if (GST_STATE(pipeline_) == GST_STATE_PLAYING && GST_STATE_PENDING(pipeline_) == GST_STATE_VOID_PENDING) {
@@ -472,16 +475,37 @@ int GstMediaDevice::PlayingPosition() {
     return QueryPosition();
 }
 
-bool GstMediaDevice::SeekPipeline(int ms) {
-    if (!gst_element_seek_simple(pipeline_, GST_FORMAT_TIME,
-                                 GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
-                                 gint64(ms) * GST_MSECOND)) {
-        pipeline_at_ = -1;
-        return false;
+// A seek is only noted here and sent when the event loop next runs (or when Play needs it), so
+// that the steps of one handler or tick land as one seek; the GUI thread never waits for it.
+void GstMediaDevice::SeekPipeline(int ms) {
+    pipeline_at_ = ms;
+    const bool scheduled = seek_target_ >= 0;
+    seek_target_ = ms;
+    if (!scheduled) QTimer::singleShot(0, this, [this] { IssueSeek(); });
+}
+
+void GstMediaDevice::IssueSeek() {
+    if (seek_target_ < 0 || !pipeline_) {
+        seek_target_ = -1;
+        return;
     }
-    const bool done = WaitForState();
-    pipeline_at_ = done ? ms : -1;
-    return done;
+    const int target = seek_target_;
+    seek_target_ = -1;
+    if (gst_element_seek_simple(pipeline_, GST_FORMAT_TIME,
+                                GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+                                gint64(target) * GST_MSECOND)) {
+        settling_ = true;
+    } else {
+        pipeline_at_ = -1;
+    }
+}
+
+// True while a seek sent to the pipeline has not yet landed; its position is then the target.
+bool GstMediaDevice::Settling() {
+    if (seek_target_ >= 0) return true;
+    if (!settling_ || !pipeline_) return settling_ = false;
+    if (gst_element_get_state(pipeline_, nullptr, nullptr, 0) == GST_STATE_CHANGE_ASYNC) return true;
+    return settling_ = false;
 }
 
 void GstMediaDevice::ApplyGains(uint32_t value) {
@@ -546,6 +570,7 @@ void GstMediaDevice::Play() {
         pipeline_at_ = 0;
     }
     if (pipeline_at_ != position_) SeekPipeline(position_);
+    IssueSeek();
     gst_element_set_state(pipeline_, GST_STATE_PLAYING);
     mode_ = ModePlaying;
 }

@@ -64,7 +64,9 @@ private:
     bool WaitForState();  // false when the pipeline failed or timed out
     QString TakeErrorText();
     void Poll();
-    bool SeekPipeline(int ms);
+    void SeekPipeline(int ms);
+    void IssueSeek();
+    bool Settling();
     int QueryPosition();
     int PlayingPosition();
     void ApplyGains(uint32_t value);
@@ -111,6 +113,9 @@ private:
     bool running_ahead_ = false;
     // While the next element is already on its way to the output: what is left of this one.
     int turn_remaining_ms_ = -1;
+    // A seek noted but not yet sent (ms, or -1), and whether one sent has yet to land.
+    int seek_target_ = -1;
+    bool settling_ = false;
 
     std::shared_ptr<VideoFrames> frames_;
     QPointer<QWidget> surface_;
