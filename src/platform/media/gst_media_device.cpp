@@ -471,7 +471,7 @@ int GstMediaDevice::QueryPosition() {
 int GstMediaDevice::PlayingPosition() {
     if (turn_remaining_ms_ >= 0) return position_ = std::clamp(length_ - turn_remaining_ms_, 0, length_);
     if (anchor_valid_ && anchor_clock_.elapsed() < kQueryEveryMs)
-        return position_ = std::min<qint64>(anchor_ms_ + anchor_clock_.elapsed(), length_);
+        return position_ = static_cast<int>(std::min<qint64>(anchor_ms_ + anchor_clock_.elapsed(), length_));
     return QueryPosition();
 }
 
