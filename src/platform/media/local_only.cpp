@@ -15,13 +15,35 @@ QString NotARegularFile(const QByteArray& path) {
     return QStringLiteral("not a regular file");
 }
 
-QString ForeignReader(GstElement* element, const QByteArray& file) {
-    GstElementFactory* factory = gst_element_get_factory(element);
+namespace {
+
+QString ForeignKind(GstElementFactory* factory) {
     const char* klass = factory ? gst_element_factory_get_metadata(factory, GST_ELEMENT_METADATA_KLASS) : nullptr;
     const QByteArray kind(klass ? klass : "");
     if (kind.contains("Network")) return QStringLiteral("reads from a network");
-    // Adaptive demuxers download the segments their manifest names, some without any element.
+    // Adaptive demuxers download what their manifest names, some through no element at all.
     if (kind.contains("Adaptive")) return QStringLiteral("fetches what a manifest names");
+    return {};
+}
+
+}  // namespace
+
+void KeepEngineLocal() {
+    GList* factories = gst_element_factory_list_get_elements(GST_ELEMENT_FACTORY_TYPE_ANY, GST_RANK_NONE);
+    for (GList* item = factories; item; item = item->next) {
+        auto* factory = GST_ELEMENT_FACTORY(item->data);
+        const bool source = gst_element_factory_list_is_type(factory, GST_ELEMENT_FACTORY_TYPE_SRC) &&
+                            g_strcmp0(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)), "filesrc") != 0;
+        if (source || !ForeignKind(factory).isEmpty()) gst_plugin_feature_set_rank(GST_PLUGIN_FEATURE(factory), GST_RANK_NONE);
+    }
+    gst_plugin_feature_list_free(factories);
+}
+
+QString ForeignReader(GstElement* element, const QByteArray& file) {
+    GstElementFactory* factory = gst_element_get_factory(element);
+    if (const QString why = ForeignKind(factory); !why.isEmpty()) return why;
+    const char* klass = factory ? gst_element_factory_get_metadata(factory, GST_ELEMENT_METADATA_KLASS) : nullptr;
+    const QByteArray kind(klass ? klass : "");
 
     const bool source = !GST_IS_BIN(element) && GST_OBJECT_FLAG_IS_SET(element, GST_ELEMENT_FLAG_SOURCE);
     if (!source && !kind.contains("Source")) return {};

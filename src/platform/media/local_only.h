@@ -16,4 +16,9 @@ QString NotARegularFile(const QByteArray& path);
 // reads a file other than `file`. Empty when it may run.
 QString ForeignReader(_GstElement* element, const QByteArray& file);
 
+// Takes every element that reads from a network or a device, or fetches what a manifest names,
+// out of the engine's automatic choice, so that no file's content can make the engine plug one.
+// Once per process, before the first pipeline.
+void KeepEngineLocal();
+
 }  // namespace ksr

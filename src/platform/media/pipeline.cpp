@@ -181,8 +181,8 @@ void DeleteSharedClosure(gpointer data, GClosure*) {
 
 std::unique_ptr<Pipeline> Pipeline::Build(const Setup& setup) {
     if (!gst_is_initialized()) gst_init(nullptr, nullptr);
-    static const bool pbutils = (gst_pb_utils_init(), true);
-    (void)pbutils;
+    static const bool once = (gst_pb_utils_init(), KeepEngineLocal(), true);
+    (void)once;
     GstElement* playbin = gst_element_factory_make("playbin", nullptr);
     if (!playbin) return nullptr;
     std::unique_ptr<Pipeline> self(new Pipeline);
@@ -265,12 +265,18 @@ bool Pipeline::SetState(State state) {
 
 Pipeline::Wait Pipeline::WaitForState(std::chrono::milliseconds bound) {
     if (Stuck()) return Wait::TimedOut;
-    const auto result = gst_element_get_state(playbin_, nullptr, nullptr, GstClockTime(bound.count()) * GST_MSECOND);
-    switch (result) {
-        case GST_STATE_CHANGE_SUCCESS:
-        case GST_STATE_CHANGE_NO_PREROLL: return Wait::Reached;
-        case GST_STATE_CHANGE_ASYNC: return Wait::TimedOut;
-        default: return Wait::Failed;
+    // In short steps: an element refused on the way stops the preroll without an end of its own.
+    constexpr std::chrono::milliseconds kStep{50};
+    for (auto left = bound;; left -= kStep) {
+        const auto step = std::min(left, kStep);
+        switch (gst_element_get_state(playbin_, nullptr, nullptr, GstClockTime(step.count()) * GST_MSECOND)) {
+            case GST_STATE_CHANGE_SUCCESS:
+            case GST_STATE_CHANGE_NO_PREROLL: return Wait::Reached;
+            case GST_STATE_CHANGE_ASYNC: break;
+            default: return Wait::Failed;
+        }
+        if (!Refusal().isEmpty()) return Wait::Failed;
+        if (left <= kStep) return Wait::TimedOut;
     }
 }
 
