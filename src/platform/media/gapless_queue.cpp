@@ -2,6 +2,9 @@
 
 #include <gst/gst.h>
 
+#include <utility>
+
+#include "platform/media/local_only.h"
 #include "platform/media/mp3_frames.h"
 #include "platform/media/wav_header.h"
 
@@ -29,11 +32,15 @@ void GaplessQueue::SetNext(const QByteArray& path) {
     // The header is read once per change, outside the lock the engine's threads take.
     std::optional<Element> next;
     if (!path.isEmpty()) {
-        if (auto length = KnownSoundLength(path)) {
-            if (gchar* uri = gst_filename_to_uri(path.constData(), nullptr)) {
-                next = Element{path, QByteArray(uri), *length};
-                g_free(uri);
+        if (gchar* uri = gst_filename_to_uri(path.constData(), nullptr)) {
+            gchar* location = g_filename_from_uri(uri, nullptr, nullptr);
+            const QByteArray file(location ? location : "");
+            g_free(location);
+            // Only a regular file whose length the readers know, as an Open would take it.
+            if (!file.isEmpty() && NotARegularFile(file).isEmpty()) {
+                if (auto length = KnownSoundLength(path)) next = Element{path, QByteArray(uri), file, *length};
             }
+            g_free(uri);
         }
     }
     std::lock_guard lock(mutex_);
@@ -54,34 +61,40 @@ QByteArray GaplessQueue::Next() const {
 
 void GaplessQueue::Attach(GstElement* playbin, GstPad* audioInput) {
     Detach();
-    playbin_ = GST_ELEMENT(gst_object_ref(playbin));
-    pad_ = GST_PAD(gst_object_ref(audioInput));
-    signal_ = g_signal_connect(playbin, "about-to-finish", G_CALLBACK(&GaplessQueue::OnAboutToFinish), this);
+    {
+        std::lock_guard lock(mutex_);
+        playbin_ = GST_ELEMENT(gst_object_ref(playbin));
+        pad_ = GST_PAD(gst_object_ref(audioInput));
+    }
+    // The probe holds a share of the queue: a pipeline left to stop on its own may still call it.
     probe_ = gst_pad_add_probe(
-        pad_, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
-        reinterpret_cast<GstPadProbeCallback>(&GaplessQueue::OnAudio), this, nullptr);
+        audioInput, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
+        reinterpret_cast<GstPadProbeCallback>(&GaplessQueue::OnAudio),
+        new std::shared_ptr<GaplessQueue>(shared_from_this()),
+        [](gpointer p) { delete static_cast<std::shared_ptr<GaplessQueue>*>(p); });
 }
 
 void GaplessQueue::Detach() {
-    if (playbin_) {
-        g_signal_handler_disconnect(playbin_, signal_);
-        gst_object_unref(playbin_);
-        playbin_ = nullptr;
+    GstElement* playbin;
+    GstPad* pad;
+    {
+        std::lock_guard lock(mutex_);
+        playbin = std::exchange(playbin_, nullptr);
+        pad = std::exchange(pad_, nullptr);
+        armed_.reset();
+        starts_ = 0;
+        turned_ = refused_ = wantFirstBuffer_ = false;
+        turnRunningTime_ = -1;
+        latency_ = -1;
+        allow_ = false;
+        if (segment_) gst_segment_free(segment_);
+        segment_ = nullptr;
     }
-    if (pad_) {
-        gst_pad_remove_probe(pad_, probe_);
-        gst_object_unref(pad_);
-        pad_ = nullptr;
+    if (pad) {
+        gst_pad_remove_probe(pad, probe_);
+        gst_object_unref(pad);
     }
-    std::lock_guard lock(mutex_);
-    armed_.reset();
-    starts_ = 0;
-    turned_ = refused_ = wantFirstBuffer_ = false;
-    turnRunningTime_ = -1;
-    latency_ = -1;
-    allow_ = false;
-    if (segment_) gst_segment_free(segment_);
-    segment_ = nullptr;
+    if (playbin) gst_object_unref(playbin);
 }
 
 void GaplessQueue::AllowTurn(bool allow) {
@@ -107,18 +120,18 @@ void GaplessQueue::Adopted() {
     latency_ = -1;
 }
 
-void GaplessQueue::OnAboutToFinish(GstElement* playbin, void* data) {
-    auto* self = static_cast<GaplessQueue*>(data);
-    std::lock_guard lock(self->mutex_);
-    if (!self->allow_ || !self->next_ || self->armed_) return;
-    self->armed_ = self->next_;
-    g_object_set(playbin, "uri", self->armed_->uri.constData(), nullptr);
+std::optional<GaplessQueue::Element> GaplessQueue::TakeForEngine(GstElement* playbin) {
+    std::lock_guard lock(mutex_);
+    if (playbin != playbin_ || !allow_ || !next_ || armed_) return std::nullopt;
+    armed_ = next_;
+    return armed_;
 }
 
-int GaplessQueue::OnAudio(GstPad*, void* raw, void* data) {
-    auto* self = static_cast<GaplessQueue*>(data);
+int GaplessQueue::OnAudio(GstPad* pad, void* raw, void* data) {
+    GaplessQueue* self = static_cast<std::shared_ptr<GaplessQueue>*>(data)->get();
     auto* info = static_cast<GstPadProbeInfo*>(raw);
     std::lock_guard lock(self->mutex_);
+    if (pad != self->pad_) return GST_PAD_PROBE_OK;  // a pipeline gone already
     if (info->type & GST_PAD_PROBE_TYPE_BUFFER) {
         if (self->wantFirstBuffer_ && self->segment_) {
             GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
@@ -126,7 +139,7 @@ int GaplessQueue::OnAudio(GstPad*, void* raw, void* data) {
             const guint64 running = GST_CLOCK_TIME_IS_VALID(pts)
                                         ? gst_segment_to_running_time(self->segment_, GST_FORMAT_TIME, pts)
                                         : GST_CLOCK_TIME_NONE;
-            if (GST_CLOCK_TIME_IS_VALID(running)) self->turnRunningTime_ = (long long)running;
+            if (GST_CLOCK_TIME_IS_VALID(running)) self->turnRunningTime_ = static_cast<long long>(running);
             self->wantFirstBuffer_ = false;
         }
         return self->refused_ ? GST_PAD_PROBE_DROP : GST_PAD_PROBE_OK;
@@ -160,7 +173,7 @@ long long GaplessQueue::RunningTimeNow() const {
     const GstClockTime now = gst_clock_get_time(clock);
     gst_object_unref(clock);
     const GstClockTime base = gst_element_get_base_time(playbin_);
-    return now >= base ? (long long)(now - base) : 0;
+    return now >= base ? static_cast<long long>(now - base) : 0;
 }
 
 GaplessQueue::Turn GaplessQueue::Check(Element* heard, int* remainingMs) {
@@ -183,7 +196,7 @@ GaplessQueue::Turn GaplessQueue::Check(Element* heard, int* remainingMs) {
         GstClockTime min = 0;
         latency_ = (gst_element_query(playbin_, query) &&
                     (gst_query_parse_latency(query, nullptr, &min, nullptr), GST_CLOCK_TIME_IS_VALID(min)))
-                       ? (long long)min
+                       ? static_cast<long long>(min)
                        : 0;
         gst_query_unref(query);
     }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -15,17 +16,17 @@ namespace ksr {
 // when its first sound reaches the output, the queue checks that it is still the one wanted and
 // silences it otherwise. Only sound files whose length the readers know are queued, so a track
 // that turns into the next one has the same exact length as one opened on its own.
-class GaplessQueue {
+class GaplessQueue : public std::enable_shared_from_this<GaplessQueue> {
 public:
     struct Element {
         QByteArray path;  // as the player named it
         QByteArray uri;
+        QByteArray file;  // absolute: the file the engine will read
         int lengthMs = 0;
     };
     enum class Turn { None, Heard, Refused };
 
     GaplessQueue() = default;
-    ~GaplessQueue() { Detach(); }
     GaplessQueue(const GaplessQueue&) = delete;
     GaplessQueue& operator=(const GaplessQueue&) = delete;
 
@@ -34,13 +35,15 @@ public:
     void SetNext(const QByteArray& path);
     QByteArray Next() const;
 
-    // Joins a new pipeline (its audio input pad) and leaves it; Detach after the pipeline has
-    // gone to NULL, so no callback runs any more.
+    // Joins a new pipeline (its audio input pad); the owner of the queue detaches it when the
+    // pipeline goes (the queue lives at least as long as it is attached).
     void Attach(_GstElement* playbin, _GstPad* audioInput);
     void Detach();
     // Whether the playing element may run on into another one (not a picture: the display
     // follows each open on its own).
     void AllowTurn(bool allow);
+    // Streaming thread, just before the end of playbin's element: what follows, now taken.
+    std::optional<Element> TakeForEngine(_GstElement* playbin);
     // True from the engine's taking of the next element until the end of this pipeline.
     bool Armed() const;
     // True once the next element's data has reached the audio output.
@@ -54,7 +57,6 @@ public:
     Turn Check(Element* heard, int* remainingMs);
 
 private:
-    static void OnAboutToFinish(_GstElement* playbin, void* self);
     static int OnAudio(_GstPad* pad, void* info, void* self);
     long long RunningTimeNow() const;
     bool StillWanted() const;  // with the lock held
@@ -73,7 +75,7 @@ private:
 
     _GstElement* playbin_ = nullptr;
     _GstPad* pad_ = nullptr;
-    unsigned long signal_ = 0, probe_ = 0;
+    unsigned long probe_ = 0;
     long long latency_ = -1;
 };
 

@@ -1,6 +1,5 @@
 #pragma once
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -10,19 +9,17 @@
 #include "platform/media/gapless_queue.h"
 #include "platform/media/media_device.h"
 
-// Engine types stay opaque here so that users of the device never see them.
-struct _GstElement;
-struct _GstSample;
-
 namespace ksr {
 
+class Pipeline;
 class PipelineWaveOut;
 struct VideoFrames;
 
-// The media device over one GStreamer playbin. Open is synchronous and bounded; mp3 and wav
-// files are opened from their headers and get a pipeline only when something needs sound.
-// Bus messages are polled inside the operations, so no GLib main loop is needed; the picture of
-// a video is painted by Qt into a child widget of the display window.
+// The media device over one GStreamer playbin at a time. Open is synchronous and bounded; mp3
+// and wav files are opened from their headers and get a pipeline only when something needs
+// sound. Only regular local files are read. Bus messages are polled inside the operations, so
+// no GLib main loop is needed; the picture of a video is painted by Qt into a child widget of
+// the display window.
 class GstMediaDevice : public QObject, public MediaDevice {
     Q_OBJECT
 public:
@@ -53,29 +50,26 @@ public:
     // Whether the open element has a picture, and the widget it is painted in (null without).
     bool HasPicture() const { return open_ && has_video_; }
     QWidget* PictureWidget() const;
-    // How long Open, a seek or a preroll may take before it counts as failed.
-    void SetWaitLimit(int ms) { wait_ms_ = ms; }
+    // The text of the report that no sound output could be opened.
+    static QString NoSoundOutputMessage();
 
 private:
     void RequireOpen() const;
     void OpenWithEngine();
     bool BuildPipeline();
     void DestroyPipeline();
-    bool WaitForState();  // false when the pipeline failed or timed out
-    QString TakeErrorText();
+    [[noreturn]] void FailOpen(const QString& text);
+    void ReadLength();
     void Poll();
     void SeekPipeline(int ms);
     void IssueSeek();
-    bool Settling();
-    int QueryPosition();
-    int PlayingPosition();
-    void ApplyGains(uint32_t value);
-    void PlacePicture();
     // The pipeline ran on into the next element while this one is still the open one: it is of
     // no more use for this element.
     void LeaveTurn();
     void EndRunAhead();
-    friend struct EngineCallbacks;
+    int QueryPosition();
+    void ApplyGains(uint32_t value);
+    void PlacePicture();
 
     PipelineWaveOut* volume_;
     int listener_ = 0;
@@ -83,6 +77,7 @@ private:
     QByteArray file_;
     QPointer<QWidget> display_;
     QByteArray uri_;
+    QByteArray location_;  // the element as an absolute path
     bool open_ = false;
     int mode_ = ModeNotReady;
     int length_ = 0;
@@ -91,19 +86,13 @@ private:
     bool has_video_ = false;
     int video_width_ = 0, video_height_ = 0;
     DisplayRectangle rect_;
-    int wait_ms_ = 10000;
+    bool told_no_sound_ = false;
 
-    _GstElement* pipeline_ = nullptr;
-    _GstElement* mix_ = nullptr;
+    std::unique_ptr<Pipeline> pipeline_;
     // Where the paused pipeline stands (ms), or -1 when that is unknown.
     int pipeline_at_ = -1;
-    // The last real position query while playing, and when it was made.
-    static constexpr int kQueryEveryMs = 100;
-    bool anchor_valid_ = false;
-    int anchor_ms_ = 0;
-    QElapsedTimer anchor_clock_;
 
-    GaplessQueue gapless_;
+    std::shared_ptr<GaplessQueue> gapless_ = std::make_shared<GaplessQueue>();
     // The open element has ended and the pipeline plays the next one, which an Open of that
     // file takes over; between Close and that Open the pipeline waits as a standby.
     bool handed_over_ = false;
@@ -113,9 +102,8 @@ private:
     bool running_ahead_ = false;
     // While the next element is already on its way to the output: what is left of this one.
     int turn_remaining_ms_ = -1;
-    // A seek noted but not yet sent (ms, or -1), and whether one sent has yet to land.
+    // A seek noted but not yet handed to the pipeline (ms), or -1.
     int seek_target_ = -1;
-    bool settling_ = false;
 
     std::shared_ptr<VideoFrames> frames_;
     QPointer<QWidget> surface_;

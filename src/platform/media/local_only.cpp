@@ -1,0 +1,62 @@
+#include "platform/media/local_only.h"
+
+#include <gst/gst.h>
+#include <sys/stat.h>
+
+namespace ksr {
+
+QString NotARegularFile(const QByteArray& path) {
+    struct stat info {};
+    if (path.isEmpty() || ::stat(path.constData(), &info) != 0 || S_ISREG(info.st_mode)) return {};
+    if (S_ISDIR(info.st_mode)) return QStringLiteral("a folder");
+    if (S_ISFIFO(info.st_mode)) return QStringLiteral("a named pipe");
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return QStringLiteral("a device");
+    if (S_ISSOCK(info.st_mode)) return QStringLiteral("a socket");
+    return QStringLiteral("not a regular file");
+}
+
+namespace {
+
+QString ForeignKind(GstElementFactory* factory) {
+    const char* klass = factory ? gst_element_factory_get_metadata(factory, GST_ELEMENT_METADATA_KLASS) : nullptr;
+    const QByteArray kind(klass ? klass : "");
+    if (kind.contains("Network")) return QStringLiteral("reads from a network");
+    // Adaptive demuxers download what their manifest names, some through no element at all.
+    if (kind.contains("Adaptive")) return QStringLiteral("fetches what a manifest names");
+    return {};
+}
+
+}  // namespace
+
+void KeepEngineLocal() {
+    GList* factories = gst_element_factory_list_get_elements(GST_ELEMENT_FACTORY_TYPE_ANY, GST_RANK_NONE);
+    for (GList* item = factories; item; item = item->next) {
+        auto* factory = GST_ELEMENT_FACTORY(item->data);
+        const bool source = gst_element_factory_list_is_type(factory, GST_ELEMENT_FACTORY_TYPE_SRC) &&
+                            g_strcmp0(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)), "filesrc") != 0;
+        if (source || !ForeignKind(factory).isEmpty()) gst_plugin_feature_set_rank(GST_PLUGIN_FEATURE(factory), GST_RANK_NONE);
+    }
+    gst_plugin_feature_list_free(factories);
+}
+
+QString ForeignReader(GstElement* element, const QByteArray& file) {
+    GstElementFactory* factory = gst_element_get_factory(element);
+    if (const QString why = ForeignKind(factory); !why.isEmpty()) return why;
+    const char* klass = factory ? gst_element_factory_get_metadata(factory, GST_ELEMENT_METADATA_KLASS) : nullptr;
+    const QByteArray kind(klass ? klass : "");
+
+    const bool source = !GST_IS_BIN(element) && GST_OBJECT_FLAG_IS_SET(element, GST_ELEMENT_FLAG_SOURCE);
+    if (!source && !kind.contains("Source")) return {};
+    const char* name = factory ? gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)) : "";
+    if (g_strcmp0(name, "filesrc") != 0) return QStringLiteral("reads from a device or another source");
+    gchar* location = nullptr;
+    g_object_get(element, "location", &location, nullptr);
+    const bool same = location && file == location;
+    g_free(location);
+    if (!same) return QStringLiteral("reads another file than the one opened");
+    // The file may have been swapped since Open looked at it.
+    const QString notRegular = NotARegularFile(file);
+    return notRegular.isEmpty() ? QString() : QStringLiteral("reads ") + notRegular;
+}
+
+}  // namespace ksr
