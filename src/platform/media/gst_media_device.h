@@ -75,6 +75,7 @@ private:
     QByteArray file_;
     QPointer<QWidget> display_;
     QByteArray uri_;
+    std::shared_ptr<void> engine_copy_;  // a clean copy the engine reads instead of the file
     bool open_ = false;
     int mode_ = ModeNotReady;
     int length_ = 0;
