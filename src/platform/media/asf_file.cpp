@@ -92,8 +92,10 @@ int64_t PacketEnd(const unsigned char* b, size_t size, const std::map<int, uint3
         }
         if (!need(size_t(payload))) break;
         if (replicated >= 8) {
-            const int64_t at = int64_t(Le(rep + 4, 4));
-            latest = std::max(latest, at + duration(stream, Le(rep, 4)));
+            // Only the piece that completes its object counts: a cut-off object is not decoded.
+            const uint64_t objectSize = Le(rep, 4);
+            if (offset + payload >= objectSize)
+                latest = std::max(latest, int64_t(Le(rep + 4, 4)) + duration(stream, objectSize));
         } else if (replicated == 1) {
             // Compressed payloads: sub-payloads one `delta` apart from the time in the offset field.
             const int64_t delta = rep[0];
