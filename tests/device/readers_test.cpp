@@ -154,7 +154,9 @@ TEST_P(LameTest, DelayAndPaddingAreLeftOutAsTheDecoderLeavesThemOut) {
     const int decoded = DecodedMs(path);
     EXPECT_NEAR(layout->LengthMs(), decoded, 2);
     // Gapless: the source's own length, which the decoder gives too.
-    if (GetParam().tagged) EXPECT_NEAR(layout->LengthMs(), GetParam().seconds * 1000, 2);
+    if (GetParam().tagged) {
+        EXPECT_NEAR(layout->LengthMs(), GetParam().seconds * 1000, 2);
+    }
 
     // Cut short: the decoder leaves out the delay but no padding; a cut-off frame does not count.
     const std::string bytes = ReadBytes(path);
@@ -170,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LameCase{"cbr_128", {"-b", "128"}, 1.5, true}, LameCase{"vbr", {"-V", "4"}, 2.0, true},
                       LameCase{"mpeg2_22khz", {"--resample", "22.05", "-b", "48"}, 1.2, false},
                       LameCase{"mpeg25_8khz", {"--resample", "8", "-b", "16"}, 1.3, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(Mp3TagTest, ContentNotNameChoosesTheReader) {
     const std::string mp3 = Lame({"-b", "128"}, 1.0, "tone");
@@ -232,7 +234,9 @@ TEST(TruncationTest, AFileCutWhileItIsReadGivesWhatIsThereOrNothing) {
     int scans = 0;
     for (int status = 0; waitpid(child, &status, WNOHANG) == 0; ++scans) {
         const auto layout = ScanMp3File(Bytes(path));
-        if (layout) EXPECT_LE(layout->frames, full->frames);
+        if (layout) {
+            EXPECT_LE(layout->frames, full->frames);
+        }
         auto file = FileBytes::Open(Bytes(path));
         if (file) {
             // Reads past what is there now come back empty, never as a fault.

@@ -453,7 +453,7 @@ INSTANTIATE_TEST_SUITE_P(
                      return Written(d, "badcue", ReadBytes(d.file("t.wav")) + Chunk("cue ", Le32(1000) + Le32(0)));
                  }, 660},
         FeedCase{"ms_adpcm", [](const TempDir& d) { return Sox(d, "msadpcm", {"-e", "ms-adpcm"}); }, 440}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
 }  // namespace ksr::test

@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
         // No end-of-track event at all.
         LengthCase{"no_end_of_track",
                    MidiFile(1, 96, {MidiTrack(MidiNote(0, 60) + MidiNoteOff(192, 60))}), 1000, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(MidiFileTest, RiffWrappedSongIsRead) {
     const std::string smf =

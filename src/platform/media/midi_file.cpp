@@ -143,7 +143,7 @@ void PutVarLen(std::vector<unsigned char>* out, uint32_t v) {
 }
 
 void Put32(std::vector<unsigned char>* out, uint32_t v) {
-    for (int s = 24; s >= 0; s -= 8) out->push_back((unsigned char)(v >> s));
+    for (int s = 24; s >= 0; s -= 8) out->push_back(static_cast<unsigned char>(v >> s));
 }
 
 // Microseconds of a tick under the tempo changes of `tempi` (sorted by tick).
@@ -327,7 +327,7 @@ std::optional<MidiSong> ReadMidi(ByteSource& bytes, std::string* why) {
 
     auto& out = song.engineFile;
     out = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1,
-           (unsigned char)(kMidiEngineDivision >> 8), (unsigned char)(kMidiEngineDivision & 0xFF),
+           static_cast<unsigned char>(kMidiEngineDivision >> 8), static_cast<unsigned char>(kMidiEngineDivision & 0xFF),
            'M', 'T', 'r', 'k'};
     Put32(&out, uint32_t(body.size()));
     out.insert(out.end(), body.begin(), body.end());

@@ -295,11 +295,11 @@ std::optional<WavLayout> ScanWavFile(const QByteArray& path) {
 std::vector<unsigned char> PlainWavHeader(const WavLayout& w) {
     std::vector<unsigned char> out;
     auto put = [&](uint64_t v, int n) {
-        for (int i = 0; i < n; ++i) out.push_back((unsigned char)((v >> (8 * i)) & 0xFF));
+        for (int i = 0; i < n; ++i) out.push_back(static_cast<unsigned char>((v >> (8 * i)) & 0xFF));
     };
     out.reserve(64);
     auto tag = [&](const char* t) {
-        for (int i = 0; i < 4; ++i) out.push_back((unsigned char)t[i]);
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<unsigned char>(t[i]));
     };
     const uint64_t data = std::min<uint64_t>(w.dataBytes, 0xFFFFFFFFull - 64);
     tag("RIFF");
