@@ -252,29 +252,43 @@ protected:
     TempDir dir;
 };
 
-TEST_F(AsfLengthTest, ACutShortFileHasTheLengthOfItsData) {
-    const std::string path = dir.file("tone.wma");
-    MakeTone(path, AudioFormat::Wma, 440, 4.0);
-    const std::string bytes = ReadBytes(path);
-    const auto whole = ScanAsf(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-    ASSERT_TRUE(whole);
-    const int decodedWhole = DecodedMs(path);
-    EXPECT_NEAR(whole->LengthMs(), decodedWhole, Tolerance(decodedWhole));
-    std::cout << "whole: decoded " << decodedWhole << " ms, data " << whole->LengthMs() << " ms, header "
-              << whole->headerMs << " ms\n";
+TEST_F(AsfLengthTest, AWholeOrCutShortFileHasTheLengthOfItsData) {
+    // A short file ends in a packet mostly of padding; a long one in a full packet.
+    for (double seconds : {1.5, 4.0}) {
+        const std::string path = dir.file("tone.wma");
+        MakeTone(path, AudioFormat::Wma, 440, seconds);
+        const std::string bytes = ReadBytes(path);
+        const auto whole = ScanAsf(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+        ASSERT_TRUE(whole);
+        const int decodedWhole = DecodedMs(path);
+        EXPECT_NEAR(whole->LengthMs(), decodedWhole, Tolerance(decodedWhole)) << seconds << " s";
+        std::cout << seconds << " s whole: decoded " << decodedWhole << " ms, data " << whole->LengthMs()
+                  << " ms, header " << whole->headerMs << " ms\n";
 
-    for (int percent : {25, 50, 90}) {
-        const std::string cut = dir.file("cut" + std::to_string(percent) + ".wma");
-        WriteBytes(cut, bytes.substr(0, bytes.size() * size_t(percent) / 100));
-        const int decoded = DecodedMs(cut);
-        GstMediaDevice device;
-        device.SetFileName(Bytes(cut));
-        device.Open();
-        EXPECT_NEAR(device.Length(), decoded, Tolerance(decoded)) << percent << " %";
-        const EngineOpened engine = EngineOpens(cut);
-        std::cout << percent << " %: decoded " << decoded << " ms, device " << device.Length()
-                  << " ms, engine alone " << engine.lengthMs << " ms\n";
+        for (int percent : {25, 50, 90}) {
+            const std::string cut = dir.file("cut" + std::to_string(percent) + ".wma");
+            WriteBytes(cut, bytes.substr(0, bytes.size() * size_t(percent) / 100));
+            const int decoded = DecodedMs(cut);
+            GstMediaDevice device;
+            device.SetFileName(Bytes(cut));
+            device.Open();
+            EXPECT_NEAR(device.Length(), decoded, Tolerance(decoded)) << seconds << " s cut to " << percent << " %";
+            const EngineOpened engine = EngineOpens(cut);
+            std::cout << "  cut to " << percent << " %: decoded " << decoded << " ms, device " << device.Length()
+                      << " ms, engine alone " << engine.lengthMs << " ms\n";
+        }
     }
+}
+
+TEST_F(AsfLengthTest, AVideoKeepsItsPictureAndGetsTheLengthOfItsData) {
+    const std::string path = dir.file("green.wmv");
+    MakeVideo(path, 0x00FF00, 1.5, 160, 120, 440);
+    GstMediaDevice device;
+    device.SetFileName(Bytes(path));
+    device.Open();
+    EXPECT_TRUE(device.HasPicture());
+    const int decoded = DecodedMs(path);
+    EXPECT_NEAR(device.Length(), decoded, Tolerance(decoded));
 }
 
 TEST_F(AsfLengthTest, DamagedPacketsNeverReachPastTheFile) {

@@ -58,8 +58,12 @@ int64_t PacketEnd(const unsigned char* b, size_t size, const std::map<int, uint3
     if (!need(6)) return -1;
     i += 6;  // send time, duration
     const size_t length = (packetLength && packetLength <= size) ? size_t(packetLength) : size;
-    if (padding > length) return -1;
-    const size_t areaEnd = length - size_t(padding);
+    // Writers count the padding inside the packet length or after it, to fill the fixed size.
+    size_t areaEnd = length;
+    if (packetLength && packetLength + padding == size)
+        areaEnd = length;
+    else if (padding <= length)
+        areaEnd = length - size_t(padding);
     const bool multiple = lengthFlags & 1;
     int count = 1, payloadLengthType = 0;
     if (multiple) {
