@@ -309,3 +309,52 @@ TEST_F(AsfLengthTest, DamagedPacketsNeverReachPastTheFile) {
 
 }  // namespace
 }  // namespace ksr::test
+
+namespace ksr::test {
+namespace {
+
+using StreamedWavTest = SoundTest;
+
+TEST_F(StreamedWavTest, SeekingAFileFedAsAStreamPlaysFromThere) {
+    // Two tones, then a broken chunk that the engine's random access trips over.
+    const std::string tones = dir.file("tones.wav");
+    MakeAudio(tones, AudioFormat::Wav, {{440, 1.0}, {660, 1.0}});
+    const std::string path = dir.file("broken.wav");
+    WriteBytes(path, ReadBytes(tones) + "cue " + std::string("\x08\0\0\0\xE8\x03\0\0\0\0\0\0", 12));
+    OpenFile(path);
+    ASSERT_EQ(device->Length(), 2000);
+    device->SetPosition(1200);
+    const Recording heard = PlayToEndRecorded(5);
+    const double start = SoundStart(heard);
+    ASSERT_GE(start, 0) << "nothing was heard after the seek";
+    EXPECT_NEAR(ToneFrequency(heard, start + 0.05, start + 0.6), 660, 10);
+    EXPECT_LT(heard.seconds() - start, 1.3) << "it played from the start";
+    EXPECT_EQ(device->Position(), 2000);
+}
+
+TEST(Mp3RateSwitchTest, AStreamThatChangesRateCountsEveryPartAtItsOwnRate) {
+    TempDir dir;
+    std::string joined;
+    int parts = 0;
+    for (const char* rate : {"44.1", "48", "44.1"}) {
+        const std::string wav = dir.file("part.wav");
+        MakeTone(wav, AudioFormat::Wav, 440, 1.0);
+        const std::string mp3 = dir.file(std::string("part") + rate + ".mp3");
+        std::string output;
+        ASSERT_EQ(RunCommand({"lame", "--quiet", "-t", "--resample", rate, "-b", "128", wav, mp3}, &output), 0)
+            << output;
+        const auto part = ScanMp3File(Bytes(mp3));
+        ASSERT_TRUE(part);
+        parts += part->LengthMs();
+        joined += ReadBytes(mp3);
+    }
+    const std::string path = dir.file("switch.mp3");
+    WriteBytes(path, joined);
+    const auto layout = ScanMp3File(Bytes(path));
+    ASSERT_TRUE(layout);
+    EXPECT_NEAR(layout->LengthMs(), parts, 2);
+    EXPECT_NEAR(layout->LengthMs(), 3 * 1000 + 3 * 26, 3 * 30);  // each part pads up to whole frames
+}
+
+}  // namespace
+}  // namespace ksr::test
