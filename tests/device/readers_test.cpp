@@ -120,6 +120,31 @@ TEST_F(MidiReaderTest, SeekingGoesToTheLaterNote) {
     EXPECT_LT(heard.seconds() - start, 1.2);
 }
 
+int OpenDescriptors() {
+    int n = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+    return n;
+}
+
+TEST(MidiCopyTest, TheEnginesCopyGoesWithTheOpenElement) {
+    TempDir dir;
+    const std::string path = dir.file("song.mid");
+    MakeMidi(path, {60, 64, 67}, 200);
+    GstMediaDevice device;
+    device.SetFileName(Bytes(path));
+    device.Open();
+    device.Close();
+    const int before = OpenDescriptors();
+    for (int i = 0; i < 40; ++i) {
+        device.Open();  // closes the last one first
+        EXPECT_EQ(device.Length(), 600);
+    }
+    device.Close();
+    EXPECT_EQ(OpenDescriptors(), before);
+    // Nothing of it is left on disk either: the copy lives in memory only.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
 class Mp3TagTest : public ::testing::Test {
 protected:
     TempDir dir;

@@ -307,6 +307,10 @@ INSTANTIATE_TEST_SUITE_P(
         WavCase{"gsm", [](const TempDir& d) {
                     return Sox(d, "gsm", {"-r", "8000", "-c", "1", "-e", "gsm-full-rate"});
                 }, true, -1},
+        WavCase{"ms_adpcm_cut_mid_block", [](const TempDir& d) {
+                    const std::string whole = ReadBytes(Sox(d, "whole", {"-e", "ms-adpcm"}));
+                    return Written(d, "cutadpcm", whole.substr(0, whole.size() * 2 / 3 + 333));
+                }, true, -1},
         WavCase{"mulaw", [](const TempDir& d) { return Sox(d, "ulaw", {"-r", "8000", "-e", "u-law"}); }, true, -1},
         WavCase{"alaw_extensible", AlawExtensible, true, 750},
         WavCase{"mp3_inside", Mp3Inside, true, -1},

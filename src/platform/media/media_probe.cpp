@@ -118,10 +118,11 @@ MediaProbe ProbeMedia(const QByteArray& path) {
     }
     if ((n >= 4 && std::memcmp(p, "MThd", 4) == 0) ||
         (n >= 12 && std::memcmp(p, "RIFF", 4) == 0 && std::memcmp(p + 8, "RMID", 4) == 0)) {
-        std::string why;
+        // The engine never sees what starts like MIDI but cannot be read here: its parser might spin.
+        std::string why = "Could not demultiplex stream.";
         const auto song = ReadMidi(*file, &why);
         if (!song) {
-            if (!why.empty()) probe.refusal = QString::fromStdString(why);
+            probe.refusal = QString::fromStdString(why);
             return probe;
         }
         probe.kind = MediaKind::Midi;
