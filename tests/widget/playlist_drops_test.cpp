@@ -18,7 +18,8 @@ protected:
         PlayerFixture::SetUp();
         root = QFile::encodeName(QDir(scratch.path()).canonicalPath());
         for (const char* f : {"one.mp3", "Two.WAV", "notes.txt", "album/b.mid", "album/A.wma", "album/.h.mp3",
-                              "album/cover.jpg", "album/inner/deep.mp3", "plain/readme"}) {
+                              "album/cover.jpg", "album/inner/deep.mp3", "plain/readme",
+                              "stars/*x.wav", "stars/*y.mp3"}) {
             const QString path = QFile::decodeName(root + "/" + f);
             QDir().mkpath(QFileInfo(path).path());
             WriteBytes(path, "x");
@@ -77,7 +78,9 @@ INSTANTIATE_TEST_SUITE_P(
                       DropCase{"folder_without_matches", {"plain", "one.mp3"}, {"one.mp3"}},
                       DropCase{"files_and_folder_mixed", {"one.mp3", "album", "Two.WAV"},
                                {"one.mp3", "album/A.wma", "album/b.mid", "Two.WAV"}},
-                      DropCase{"same_file_twice", {"one.mp3", "one.mp3"}, {"one.mp3", "one.mp3"}}),
+                      DropCase{"same_file_twice", {"one.mp3", "one.mp3"}, {"one.mp3", "one.mp3"}},
+                      DropCase{"names_starting_with_a_star", {"stars", "stars/*y.mp3"},
+                               {"stars/*x.wav", "stars/*y.mp3", "stars/*y.mp3"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Through the window's own drop event, as the desktop delivers it.

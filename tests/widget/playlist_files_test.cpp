@@ -72,7 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"nul_ends_the_text", QByteArray("a.mp3\r\nb.w\0av\r\nc.mid\r\n", 22), {"a.mp3", "b.w"}, {"a.mp3", "b.w"}},
         ReadCase{"utf8_bom_kept", "\xef\xbb\xbf/m/a.mp3\r\n", {"\xef\xbb\xbf/m/a.mp3"}, {"a.mp3"}},
         ReadCase{"bom_on_a_bare_name", "\xef\xbb\xbf" "a.mp3\r\n", {"\xef\xbb\xbf" "a.mp3"}, {"\xef\xbb\xbf" "a.mp3"}},
-        ReadCase{"non_ascii_bytes", kCp1251 + "\r\n", {kCp1251}, {"\xcf\xe5\xf1\xed\xff.mp3"}},
+        // The path byte for byte; its name, not UTF-8, shown as Windows-1251 text.
+        ReadCase{"non_ascii_bytes", kCp1251 + "\r\n", {kCp1251}, {"Песня.mp3"}},
+        ReadCase{"written_on_windows", "C:\\Music\\a.mp3\r\n" + QByteArray("D:\\") + kCp1251.mid(1) + "\r\n",
+                 {"C:\\Music\\a.mp3", "D:\\" + kCp1251.mid(1)}, {"a.mp3", "Песня.mp3"}},
         ReadCase{"colon_splits_the_name", "C:song.mp3\r\n/x/a:b.wav\r\n", {"C:song.mp3", "/x/a:b.wav"}, {"song.mp3", "b.wav"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
