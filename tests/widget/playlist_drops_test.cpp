@@ -6,6 +6,8 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include "platform/errors.h"
+
 #include "support/player_fixture.h"
 #include "support/playlist_helpers.h"
 
@@ -82,6 +84,26 @@ INSTANTIATE_TEST_SUITE_P(
                       DropCase{"names_starting_with_a_star", {"stars", "stars/*y.mp3"},
                                {"stars/*x.wav", "stars/*y.mp3", "stars/*y.mp3"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DropTest, ADroppedListAddsItsEntriesAndSaysWhatWasLeftOut) {
+    WriteBytes(QFile::decodeName(P("mix.m3u")), "#EXTM3U\none.mp3\nhttp://radio.example/\nalbum/b.mid\n");
+    form().DropFiles({P("mix.m3u"), P("Two.WAV"), P("gone.pls")});
+    EXPECT_EQ(form().ListBox2->Items(), std::vector<QByteArray>({P("one.mp3"), P("album/b.mid"), P("Two.WAV")}));
+    EXPECT_EQ(form().ListBox1->Items(), std::vector<QByteArray>({"one.mp3", "b.mid", "Two.WAV"}));
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports[0].contains(QStringLiteral("пропущено записей: 1"))) << reports[0].toStdString();
+    EXPECT_TRUE(device.log.empty());
+}
+
+TEST_F(DropTest, AListThatCannotBeReadIsReportedAndTheRestOfTheDropStays) {
+    // Far beyond any list, and sparse: refused before anything is read.
+    const QString huge = QFile::decodeName(P("huge.pls"));
+    WriteBytes(huge, "");
+    ASSERT_TRUE(QFile::resize(huge, qint64{300} * 1024 * 1024));
+    form().DropFiles({P("huge.pls"), P("one.mp3")});
+    EXPECT_EQ(form().ListBox2->Items(), std::vector<QByteArray>({P("one.mp3")}));
+    EXPECT_EQ(reports, QStringList({CannotOpenFileMessage(huge, SystemErrorText(EFBIG))}));
+}
 
 // Through the window's own drop event, as the desktop delivers it.
 TEST_F(DropTest, ADropOnTheWindowAppendsItsLocalFiles) {

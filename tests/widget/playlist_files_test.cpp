@@ -79,6 +79,29 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"colon_splits_the_name", "C:song.mp3\r\n/x/a:b.wav\r\n", {"C:song.mp3", "/x/a:b.wav"}, {"song.mp3", "b.wav"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ---------------------------------------------------------------- lists of other players
+
+TEST_F(PlaylistFilesTest, AListOfAnotherPlayerLoadsItsEntriesAndSaysWhatWasLeftOut) {
+    LoadBytes("/m/old.mp3\r\n");
+    const QString list = Path("radio.m3u");
+    WriteBytes(list, "#EXTM3U\n#EXTINF:10,Song\nsong.mp3\nhttp://radio.example/live\nfile:///m/%D0%B0.wav\n");
+    LoadFile(list);
+    const QByteArray folder = QFile::encodeName(scratch.path());
+    EXPECT_EQ(form().ListBox2->Items(), std::vector<QByteArray>({folder + "/song.mp3", "/m/а.wav"}));
+    EXPECT_EQ(form().ListBox1->Items(), std::vector<QByteArray>({"song.mp3", "а.wav"}));
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports[0].contains(QStringLiteral("пропущено записей: 1"))) << reports[0].toStdString();
+}
+
+TEST_F(PlaylistFilesTest, TheLoadDialogOffersTheOwnListsFirstThenEveryPlaylist) {
+    EXPECT_EQ(TFileDialog::NameFilters(form().OpenDialog2->Filter()).first(),
+              TFileDialog::NameFilters(QStringLiteral("Лист воспроизведения|*.pls")).first());
+    EXPECT_EQ(form().OpenDialog2->Filter(),
+              QStringLiteral("Лист воспроизведения|*.pls|Все плейлисты|*.pls;*.m3u;*.m3u8;*.xspf"));
+    // Saving stays the player's own form.
+    EXPECT_EQ(form().SaveDialog1->Filter(), QStringLiteral("Лист воспроизведения|*.pls"));
+}
+
 // ---------------------------------------------------------------- selection after a load
 
 struct SelectionCase {

@@ -51,7 +51,9 @@ bool IsRelativeWindowsPath(const QByteArray& path) {
 
 void ForeignEntries::AddPath(QByteArray path) {
     if (path.isEmpty()) return;
-    if (path.contains('\0')) {
+    // No one writes control characters into a path: a binary file read as a list, or a NUL
+    // that would cut the path short where it is opened.
+    if (std::any_of(path.begin(), path.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\t'; })) {
         ++unreadable_;
         return;
     }

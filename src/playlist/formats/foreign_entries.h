@@ -26,6 +26,7 @@ public:
     // An XSPF location: always a URI reference.
     void AddLocation(const QString& location);
 
+    const QString& ListName() const { return list_name_; }
     std::vector<QByteArray> paths;
     // The one report for the list, or an empty text when nothing was left out.
     QString Report() const;

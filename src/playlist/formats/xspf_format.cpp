@@ -38,7 +38,8 @@ bool ReadXspf(const QByteArray& bytes, ForeignEntries& out, QStringList& problem
         }
     }
     if (xml.hasError()) {
-        problems << QStringLiteral("XSPF: ошибка в строке %1: %2; прочитано записей: %3.")
+        problems << QStringLiteral("Список \"%1\" (XSPF): ошибка в строке %2: %3; прочитано записей: %4.")
+                        .arg(out.ListName())
                         .arg(xml.lineNumber())
                         .arg(xml.errorString())
                         .arg(out.paths.size());
