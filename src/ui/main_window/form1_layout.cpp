@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
+#include <QIcon>
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QPainter>
@@ -104,6 +105,9 @@ TForm1::TForm1(const PlayerServices& services)
     BuildRightContainer();
     BuildAuxiliaryControls();
     BindEvents();
+    BindKeys();
+    // Taskbars and task switchers show the icon the window draws.
+    setWindowIcon(QIcon(QPixmap::fromImage(ProgramIcon())));
 
     for (QWidget* w : {static_cast<QWidget*>(menu), static_cast<QWidget*>(Panel1), static_cast<QWidget*>(Panel10),
                        static_cast<QWidget*>(Panel11), static_cast<QWidget*>(Panel13)}) {
