@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"own_list_with_a_bom", "own.pls", "\xef\xbb\xbf/m/a.mp3\r\n", {"\xef\xbb\xbf/m/a.mp3"}, {}},
         ListCase{"empty_file", "own.pls", "", {}, {}},
         ListCase{"binary_file", "pic.pls", Bytes("\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR"), {"\x89PNG", "\x1a"}, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(ListFormat, AListThatCannotBeReadRaisesTheOpenError) {
     QTemporaryDir dir;

@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"media_next_is_the_next_entry", Qt::Key_MediaNext, {}, Start::Playing, [](T& t, TForm1&) { t.DoubleClickRow(2); }},
         KeyCase{"media_next_wraps_to_the_first", Qt::Key_MediaNext, {}, Start::LastPlaying, [](T& t, TForm1&) { t.DoubleClickRow(0); }},
         KeyCase{"media_previous", Qt::Key_MediaPrevious, {}, Start::Playing, [](T& t, TForm1&) { t.DoubleClickRow(0); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 struct SeekCase {
     const char* name;
@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SeekCase{"right_near_the_end_stops_at_the_length", Qt::Key_Right, Start::Playing, 17000,
                                {"Stop", "Seek 20000", "Play"}, 20000},
                       SeekCase{"right_while_paused_stays_still", Qt::Key_Right, Start::Paused, 7000, {"Stop", "Seek 12000"}, 12000}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(KeysTest, WithNothingLoadedTheKeysDoNothing) {
     Prepare(Start::NothingOpen);

@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DropCase{"same_file_twice", {"one.mp3", "one.mp3"}, {"one.mp3", "one.mp3"}},
                       DropCase{"names_starting_with_a_star", {"stars", "stars/*y.mp3"},
                                {"stars/*x.wav", "stars/*y.mp3", "stars/*y.mp3"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(DropTest, ADroppedListAddsItsEntriesAndSaysWhatWasLeftOut) {
     WriteBytes(QFile::decodeName(P("mix.m3u")), "#EXTM3U\none.mp3\nhttp://radio.example/\nalbum/b.mid\n");

@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"written_on_windows", "C:\\Music\\a.mp3\r\n" + QByteArray("D:\\") + kCp1251.mid(1) + "\r\n",
                  {"C:\\Music\\a.mp3", "D:\\" + kCp1251.mid(1)}, {"a.mp3", "Песня.mp3"}},
         ReadCase{"colon_splits_the_name", "C:song.mp3\r\n/x/a:b.wav\r\n", {"C:song.mp3", "/x/a:b.wav"}, {"song.mp3", "b.wav"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // ---------------------------------------------------------------- lists of other players
 
@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(Table, LoadSelectionTest,
                                            SelectionCase{"empty_playlist_5_lines", 0, -1, 5, -1},
                                            SelectionCase{"longer_file_keeps_selection", 2, 1, 7, 1},
                                            SelectionCase{"empty_file", 5, 0, 0, -1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(PlaylistFilesTest, LoadWhileATrackPlaysLeavesPlaybackAlone) {
     device.media["/m/x.mp3"] = {};
@@ -192,9 +192,9 @@ INSTANTIATE_TEST_SUITE_P(Table, SaveNameTest,
                                            TailCase{"LIST.PLS", "LIST.PLS.pls"}, TailCase{"list.Pls", "list.Pls.pls"},
                                            TailCase{"list.pls.txt", "list.pls.txt.pls"}, TailCase{"pls", "pls.pls"},
                                            TailCase{".pls", ".pls"}, TailCase{"список", "список.pls"}),
-                         [](const auto& info) {
+                         [](const auto& param_info) {
                              std::string n;
-                             for (const char* p = info.param.typed; *p; ++p) n += std::isalnum((unsigned char)*p) ? *p : '_';
+                             for (const char* p = param_info.param.typed; *p; ++p) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
                              return "t" + n;
                          });
 
