@@ -1,6 +1,6 @@
 // The keys of the main window. Each runs the handler of the button or command it stands for,
 // through the default handler, so a key does exactly what the click does.
-#include <QApplication>
+#include <QKeyEvent>
 #include <QShortcut>
 
 #include "platform/media/media_device.h"
@@ -10,6 +10,27 @@ namespace ksr {
 
 namespace {
 constexpr int kKeySeekMs = 5000;
+
+// The lists of the side panel move through their rows with these keys and open a folder with
+// Return: while one of them takes the key, the window's shortcut stands back.
+class SidePanelKeys : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::ShortcutOverride) {
+            auto* key = static_cast<QKeyEvent*>(e);
+            const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+            if (plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Home ||
+                          key->key() == Qt::Key_End)) {
+                e->accept();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, e);
+    }
+};
 }  // namespace
 
 void TForm1::SpaceKey() {
@@ -43,38 +64,35 @@ void TForm1::BindKeys() {
         QKeySequence keys;
         std::function<void()> run;
         bool repeats;
-        bool browserKeepsIt;  // the folder browser and the skin list use it for themselves
     };
     const Key table[] = {
-        {Qt::Key_Space, [this] { SpaceKey(); }, false, false},
-        {Qt::Key_Return, [this] { ListBox1DblClick(); }, false, true},
-        {Qt::Key_Enter, [this] { ListBox1DblClick(); }, false, true},
-        {Qt::Key_Delete, [this] { BitBtn16Click(); }, false, false},
-        {QKeySequence(Qt::CTRL | Qt::Key_O), [this] { BitBtn12Click(); }, false, false},
-        {Qt::Key_Left, [this] { SeekBy(-kKeySeekMs); }, true, false},
-        {Qt::Key_Right, [this] { SeekBy(kKeySeekMs); }, true, false},
-        {Qt::Key_Home, [this] { BitBtn6Click(); }, false, true},
-        {Qt::Key_End, [this] { BitBtn7Click(); }, false, true},
-        {Qt::Key_MediaPlay, [this] { BitBtn1Click(); }, false, false},
-        {Qt::Key_MediaPause, [this] { MediaPauseKey(); }, false, false},
-        {Qt::Key_MediaTogglePlayPause, [this] { SpaceKey(); }, false, false},
-        {Qt::Key_MediaStop, [this] { BitBtn2Click(); }, false, false},
-        {Qt::Key_MediaNext, [this] { StepTrack(1); }, false, false},
-        {Qt::Key_MediaPrevious, [this] { StepTrack(-1); }, false, false},
+        {Qt::Key_Space, [this] { SpaceKey(); }, false},
+        {Qt::Key_Return, [this] { ListBox1DblClick(); }, false},
+        {Qt::Key_Enter, [this] { ListBox1DblClick(); }, false},
+        {Qt::Key_Delete, [this] { BitBtn16Click(); }, false},
+        {QKeySequence(Qt::CTRL | Qt::Key_O), [this] { BitBtn12Click(); }, false},
+        {Qt::Key_Left, [this] { SeekBy(-kKeySeekMs); }, true},
+        {Qt::Key_Right, [this] { SeekBy(kKeySeekMs); }, true},
+        {Qt::Key_Home, [this] { BitBtn6Click(); }, false},
+        {Qt::Key_End, [this] { BitBtn7Click(); }, false},
+        {Qt::Key_MediaPlay, [this] { BitBtn1Click(); }, false},
+        {Qt::Key_MediaPause, [this] { MediaPauseKey(); }, false},
+        {Qt::Key_MediaTogglePlayPause, [this] { SpaceKey(); }, false},
+        {Qt::Key_MediaStop, [this] { BitBtn2Click(); }, false},
+        {Qt::Key_MediaNext, [this] { StepTrack(1); }, false},
+        {Qt::Key_MediaPrevious, [this] { StepTrack(-1); }, false},
     };
-    std::vector<QShortcut*> browserKeys;
     for (const Key& key : table) {
         auto* shortcut = new QShortcut(key.keys, this);
         shortcut->setContext(Qt::WindowShortcut);
         shortcut->setAutoRepeat(key.repeats);
         connect(shortcut, &QShortcut::activated, this, [run = key.run] { Dispatch(run); });
-        if (key.browserKeepsIt) browserKeys.push_back(shortcut);
     }
     // Up and Down are not taken at all: the focused list moves its own selection.
-    connect(qApp, &QApplication::focusChanged, this, [this, browserKeys](QWidget*, QWidget* now) {
-        const bool inSidePanel = now && Panel10->isAncestorOf(now);
-        for (QShortcut* s : browserKeys) s->setEnabled(!inSidePanel);
-    });
+    auto* sidePanel = new SidePanelKeys(this);
+    for (QWidget* w : std::initializer_list<QWidget*>{DirectoryListBox1, FileListBox1, ListBox3, DriveComboBox1}) {
+        w->installEventFilter(sidePanel);
+    }
 
     BitBtn1->SetHint(QStringLiteral("Воспроизвести (Пробел)"));
     BitBtn3->SetHint(QStringLiteral("Пауза (Пробел)"));
