@@ -18,8 +18,8 @@ QString FirstNonBlankLine(const QString& text) {
     return QString();
 }
 
-Form FormOf(const QString& path, const QByteArray& bytes, const QString& text) {
-    const QString first = FirstNonBlankLine(text);
+Form FormOf(const QString& path, const QByteArray& bytes, const QString& head) {
+    const QString first = FirstNonBlankLine(head);
     if (first.compare(QLatin1String("[playlist]"), Qt::CaseInsensitive) == 0) return Form::Pls;
     if (first.startsWith('<') && LooksLikeXspf(bytes)) return Form::Xspf;
     const QString suffix = QFileInfo(path).suffix().toLower();
@@ -38,16 +38,16 @@ PlaylistRead ReadPlaylistFile(const QString& path) {
         throw KsrError(CannotOpenFileMessage(path, SystemErrorText(err)));
     }
     PlaylistRead read;
-    const QString text = ForeignListText(bytes);
-    const Form form = FormOf(path, bytes, text);
+    // The form shows in the first lines; the player's own long lists are not decoded at all.
+    const Form form = FormOf(path, bytes, ForeignListText(bytes.left(4096)));
     if (form == Form::Own) {
         read.paths = SplitTextLines(bytes);
         return read;
     }
     ForeignEntries entries(path);
     switch (form) {
-    case Form::Pls: ReadPls(text, entries); break;
-    case Form::M3u: ReadM3u(text, entries); break;
+    case Form::Pls: ReadPls(ForeignListText(bytes), entries); break;
+    case Form::M3u: ReadM3u(ForeignListText(bytes), entries); break;
     case Form::Xspf: ReadXspf(bytes, entries, read.reports); break;
     case Form::Own: break;
     }
