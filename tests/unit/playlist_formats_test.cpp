@@ -121,6 +121,23 @@ INSTANTIATE_TEST_SUITE_P(
                  "<playlist xmlns=\"http://xspf.org/ns/0/\"><trackList><track><location>/m/a.mp3</location></track>"
                  "<track><loc",
                  {"/m/a.mp3"}, {"XSPF", "прочитано записей: 1"}},
+        ListCase{"xspf_entities_expanding_without_bound", "bomb.xspf",
+                 "<?xml version=\"1.0\"?><!DOCTYPE playlist [<!ENTITY a \"aaaaaaaaaaaaaaaa\">"
+                 "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+                 "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">"
+                 "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">"
+                 "<!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\">"
+                 "<!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\">"
+                 "<!ENTITY g \"&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;\">]>"
+                 "<playlist xmlns=\"http://xspf.org/ns/0/\"><trackList><track><location>/m/a.mp3</location></track>"
+                 "<track><location>&g;</location></track></trackList></playlist>",
+                 {"/m/a.mp3"}, {"XSPF", "прочитано записей: 1"}},
+        // The reader never opens what an entity names: the file's text does not come in.
+        ListCase{"xspf_external_entity_not_read", "ext.xspf",
+                 "<?xml version=\"1.0\"?><!DOCTYPE playlist [<!ENTITY x SYSTEM \"file:///etc/hostname\">]>"
+                 "<playlist xmlns=\"http://xspf.org/ns/0/\"><trackList><track><location>/m/&x;.mp3</location></track>"
+                 "</trackList></playlist>",
+                 {"/m/.mp3"}, {}},
         ListCase{"binary_under_an_m3u_name", "l.m3u", Bytes("\x7f" "ELF\x02\x01\x01\x00\x00\x00\x00\x03\x00>\x00"), {},
                  {"неверные записи: 1"}},
         // The player's own lists: lines byte for byte, nothing resolved, nothing reported.
