@@ -37,6 +37,17 @@ hear() {
     END { if (m == 0) { print "0 0"; exit } printf "%d %d\n", up * 44100 / m, sqrt(s / m) }'
 }
 near() { [ "$1" -ge $(($2 - 15)) ] && [ "$1" -le $(($2 + 15)) ]; }
+# Listens in short stretches until the tone $1 is heard (0: until silence), for up to 6 s; leaves
+# the last "<Hz> <RMS>" in HZ and RMS.
+wait_for() {
+  local i
+  for i in $(seq 1 10); do
+    read -r HZ RMS < <(hear 0.6)
+    if [ "$1" -eq 0 ]; then [ "$RMS" -lt 100 ] && return 0
+    else near "$HZ" "$1" && [ "$RMS" -gt 1000 ] && return 0; fi
+  done
+  return 1
+}
 
 mkdir -p "$E2E_TMP/Музыка" "$E2E_TMP/lists"
 tone() {
@@ -96,24 +107,16 @@ sleep 0.5
 xdotool mousemove $LX $((LY + 6)) click 1
 sleep 0.3
 xdotool key Return
-sleep 0.8
-read -r HZ RMS < <(hear 1)
-if near "$HZ" 440 && [ "$RMS" -gt 1000 ]; then pass "Return plays the first entry (heard $HZ Hz)"; else fail "after Return heard $HZ Hz at $RMS"; fi
+if wait_for 440; then pass "Return plays the first entry (heard $HZ Hz)"; else fail "after Return heard $HZ Hz at $RMS"; fi
 
 xdotool key XF86AudioNext
-sleep 0.8
-read -r HZ RMS < <(hear 1)
-if near "$HZ" 880 && [ "$RMS" -gt 1000 ]; then pass "the media key Next plays the URI entry (heard $HZ Hz)"; else fail "after Next heard $HZ Hz at $RMS"; fi
+if wait_for 880; then pass "the media key Next plays the URI entry (heard $HZ Hz)"; else fail "after Next heard $HZ Hz at $RMS"; fi
 
 xdotool key space
-sleep 0.5
-read -r HZ RMS < <(hear 0.6)
-if [ "$RMS" -lt 100 ]; then pass "Space pauses (level $RMS)"; else fail "after Space heard $HZ Hz at $RMS"; fi
+if wait_for 0; then pass "Space pauses (level $RMS)"; else fail "after Space heard $HZ Hz at $RMS"; fi
 
 xdotool key space
-sleep 0.8
-read -r HZ RMS < <(hear 1)
-if near "$HZ" 880 && [ "$RMS" -gt 1000 ]; then pass "Space again resumes (heard $HZ Hz)"; else fail "after the second Space heard $HZ Hz at $RMS"; fi
+if wait_for 880; then pass "Space again resumes (heard $HZ Hz)"; else fail "after the second Space heard $HZ Hz at $RMS"; fi
 
 check_eq "$(grep -c '^ksr3.1: ' "$E2E_TMP/ksr.err")" "1" "no report but the one of the list"
 xdotool mousemove $((X + 24 + 264 + 8)) $((Y + 16 + 8)) click 1
