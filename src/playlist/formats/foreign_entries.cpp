@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cctype>
 
 #include "platform/text_encoding.h"
 
@@ -42,10 +43,10 @@ bool HasScheme(const QString& text) {
     return scheme.match(text).hasMatch();
 }
 
-// A relative Windows path ("Music\a.mp3") names the same file under "/".
-bool IsRelativeWindowsPath(const QByteArray& path) {
-    return !path.startsWith('/') && path.contains('\\') && !path.contains('/') &&
-           !(path.size() >= 2 && path[1] == ':');
+// "C:\Music\a.mp3" or "\\server\share\a.mp3": a place on another system, not below the list.
+bool IsWindowsAbsolute(const QByteArray& path) {
+    const bool driveLetter = path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]));
+    return driveLetter || path.startsWith("\\\\");
 }
 }  // namespace
 
@@ -57,10 +58,10 @@ void ForeignEntries::AddPath(QByteArray path) {
         ++unreadable_;
         return;
     }
-    // A drive-letter path cannot be placed here: kept as written, it fails when played.
-    const bool driveLetter = path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]));
-    if (!path.startsWith('/') && !driveLetter) {
-        if (IsRelativeWindowsPath(path)) path.replace('\\', '/');
+    // A Windows place cannot be found here: kept as written, it fails when played.
+    if (!path.startsWith('/') && !IsWindowsAbsolute(path)) {
+        // A relative Windows path ("Music\a.mp3") names the same file with "/".
+        if (!path.contains('/')) path.replace('\\', '/');
         path = (folder_.endsWith('/') ? folder_ : folder_ + '/') + path;
     }
     paths.push_back(std::move(path));
