@@ -15,7 +15,11 @@ PACKAGES=(
   timgm6mb-soundfont fonts-dejavu-core fonts-liberation
   # tests: a private sound server, a real X server driven from outside, pictures, peers
   pulseaudio pulseaudio-utils xvfb xauth xdotool x11-utils imagemagick
-  gstreamer1.0-plugins-base-apps lame gstreamer1.0-x
+  gstreamer1.0-plugins-base-apps
+  # tests: encoders whose files the readers must take (LAME tags, ADPCM, GSM, A-law wav)
+  lame sox libsox-fmt-base
+  # benchmarks: the floor's own picture output
+  gstreamer1.0-x
 )
 
 missing=()

@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                     return path;
                 },
                 nullptr}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace ksr::test

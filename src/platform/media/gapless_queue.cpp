@@ -5,24 +5,10 @@
 #include <utility>
 
 #include "platform/media/local_only.h"
-#include "platform/media/mp3_frames.h"
-#include "platform/media/wav_header.h"
+#include "platform/media/media_probe.h"
 
 namespace ksr {
 
-namespace {
-
-std::optional<int> KnownSoundLength(const QByteArray& path) {
-    const QByteArray lower = path.toLower();
-    if (lower.endsWith(".mp3")) {
-        if (auto layout = ScanMp3File(path)) return layout->LengthMs();
-    } else if (lower.endsWith(".wav")) {
-        if (auto layout = ScanWavFile(path)) return layout->LengthMs();
-    }
-    return std::nullopt;
-}
-
-}  // namespace
 
 void GaplessQueue::SetNext(const QByteArray& path) {
     {
@@ -32,15 +18,18 @@ void GaplessQueue::SetNext(const QByteArray& path) {
     // The header is read once per change, outside the lock the engine's threads take.
     std::optional<Element> next;
     if (!path.isEmpty()) {
-        if (gchar* uri = gst_filename_to_uri(path.constData(), nullptr)) {
-            gchar* location = g_filename_from_uri(uri, nullptr, nullptr);
-            const QByteArray file(location ? location : "");
-            g_free(location);
-            // Only a regular file whose length the readers know, as an Open would take it.
-            if (!file.isEmpty() && NotARegularFile(file).isEmpty()) {
-                if (auto length = KnownSoundLength(path)) next = Element{path, QByteArray(uri), file, *length};
-            }
-            g_free(uri);
+        // Only a plain sound file that the readers time, taken as an Open would take it, so the
+        // length it gets when it follows is the length it has on its own.
+        gchar* uri = gst_filename_to_uri(path.constData(), nullptr);
+        gchar* location = uri ? g_filename_from_uri(uri, nullptr, nullptr) : nullptr;
+        const QByteArray file(location ? location : "");
+        g_free(location);
+        g_free(uri);
+        if (!file.isEmpty() && NotARegularFile(file).isEmpty()) {
+            const MediaProbe probe = ProbeMedia(path);
+            if (probe.refusal.isEmpty() && probe.lengthMs && !probe.needsEngine && !probe.keepAlive &&
+                (probe.kind == MediaKind::Mp3 || probe.kind == MediaKind::Wav) && probe.uri.startsWith("file://"))
+                next = Element{path, probe.uri, file, *probe.lengthMs};
         }
     }
     std::lock_guard lock(mutex_);

@@ -15,10 +15,9 @@
 #include "platform/errors.h"
 #include "platform/media/engine_start.h"
 #include "platform/media/local_only.h"
-#include "platform/media/mp3_frames.h"
+#include "platform/media/media_probe.h"
 #include "platform/media/pipeline.h"
 #include "platform/media/pipeline_wave_out.h"
-#include "platform/media/wav_header.h"
 
 namespace ksr {
 
@@ -63,8 +62,13 @@ private:
     std::shared_ptr<VideoFrames> frames_;
 };
 
-bool HasSuffix(const QByteArray& path, const char* suffix) {
-    return path.toLower().endsWith(suffix);
+// The local file behind what the engine is given (a file, or a file read as a stream).
+QByteArray EngineFile(const QByteArray& uri) {
+    const QByteArray plain = uri.startsWith("push") ? uri.mid(4) : uri;
+    gchar* location = g_filename_from_uri(plain.constData(), nullptr, nullptr);
+    QByteArray file(location ? location : "");
+    g_free(location);
+    return file;
 }
 
 }  // namespace
@@ -93,34 +97,29 @@ void GstMediaDevice::RequireOpen() const {
 void GstMediaDevice::Open() {
     Close();
     EnsureEngine();
-    // The element is fixed now: a bare name is taken against today's current directory, and
-    // whatever the text looks like, it is a file name, never a URI of its own.
+    // The element is fixed now: a bare name is taken against today's current directory.
     gchar* uri = gst_filename_to_uri(file_.constData(), nullptr);
-    if (!uri) throw KsrError(QStringLiteral("Invalid file name"));
-    uri_ = QByteArray(uri);
-    g_free(uri);
-    gchar* location = g_filename_from_uri(uri_.constData(), nullptr, nullptr);
+    gchar* location = uri ? g_filename_from_uri(uri, nullptr, nullptr) : nullptr;
     location_ = QByteArray(location ? location : "");
     g_free(location);
+    g_free(uri);
 
     // Before any reader opens it: a named pipe would block that open for good.
-    if (const QString why = NotARegularFile(location_); !why.isEmpty()) {
+    if (const QString why = NotARegularFile(location_); !location_.isEmpty() && !why.isEmpty()) {
         std::fprintf(stderr, "media engine: %s refused: it is %s\n", location_.constData(), why.toUtf8().constData());
         FailOpen(QString::fromLatin1(kUnknownErrorCode));
     }
 
-    // Known sound formats are opened from their headers alone; the pipeline comes when needed.
-    std::optional<int> quickLength;
-    if (HasSuffix(file_, ".mp3")) {
-        if (auto layout = ScanMp3File(file_)) quickLength = layout->LengthMs();
-    } else if (HasSuffix(file_, ".wav")) {
-        if (auto layout = ScanWavFile(file_)) quickLength = layout->LengthMs();
-    }
+    MediaProbe probe = ProbeMedia(file_);
+    if (!probe.refusal.isEmpty()) FailOpen(probe.refusal);
+    uri_ = probe.uri;
+    // The engine may read a clean copy or the file as a stream: that is the file it may read.
+    location_ = EngineFile(uri_);
     if (standby_) {
-        if (turned_into_.path == file_ && turned_into_.uri == uri_) {
+        if (turned_into_.path == file_ && turned_into_.uri == uri_ && probe.lengthMs) {
             // The pipeline already plays this file from its start: take it over.
             standby_ = false;
-            length_ = quickLength ? *quickLength : turned_into_.lengthMs;
+            length_ = *probe.lengthMs;
             position_ = 0;
             pipeline_at_ = -1;
             has_video_ = false;
@@ -135,8 +134,11 @@ void GstMediaDevice::Open() {
     }
     // What follows this element is for the player to say anew.
     gapless_->SetNext({});
-    if (quickLength) {
-        length_ = *quickLength;
+    engine_copy_ = probe.keepAlive;
+
+    // What the readers can time alone is opened from the file; the pipeline comes when needed.
+    if (probe.lengthMs && !probe.needsEngine) {
+        length_ = *probe.lengthMs;
         position_ = 0;
         pipeline_at_ = -1;
         has_video_ = false;
@@ -144,7 +146,13 @@ void GstMediaDevice::Open() {
         open_ = true;
         return;
     }
-    OpenWithEngine();
+    try {
+        OpenWithEngine();
+    } catch (...) {
+        engine_copy_.reset();
+        throw;
+    }
+    if (probe.lengthMs) length_ = *probe.lengthMs;
 }
 
 void GstMediaDevice::FailOpen(const QString& text) {
@@ -214,6 +222,7 @@ void GstMediaDevice::Close() {
     } else {
         DestroyPipeline();
     }
+    engine_copy_.reset();
     delete surface_.data();
     {
         std::lock_guard lock(frames_->mutex);

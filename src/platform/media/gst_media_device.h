@@ -77,7 +77,8 @@ private:
     QByteArray file_;
     QPointer<QWidget> display_;
     QByteArray uri_;
-    QByteArray location_;  // the element as an absolute path
+    QByteArray location_;  // the file the engine reads, as an absolute path
+    std::shared_ptr<void> engine_copy_;  // a clean copy the engine reads instead of the file
     bool open_ = false;
     int mode_ = ModeNotReady;
     int length_ = 0;
