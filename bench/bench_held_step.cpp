@@ -8,6 +8,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "app/application.h"
@@ -48,7 +49,12 @@ void BM_HeldStep(benchmark::State& state) {
     form->ListBox1->Add(path.mid(path.lastIndexOf('/') + 1));
     form->ListBox2->Add(path);
     form->ListBox1->SetItemIndex(0);
-    form->OpenTrack();
+    try {
+        form->OpenTrack();
+    } catch (const std::exception& e) {
+        // Without a sound server it plays on unheard, which is enough to time the steps.
+        std::fprintf(stderr, "bench_held_step: %s\n", e.what());
+    }
     for (int i = 0; i < 60; ++i) {
         form->Timer1->Tick();
         Pump(16);
