@@ -17,6 +17,12 @@ void StartEngine() {
     if (!gst_is_initialized()) gst_init(nullptr, nullptr);
     // Reading the registry is the costly part; the first lookup does it here, not at first use.
     if (GstElementFactory* factory = gst_element_factory_find("playbin")) gst_object_unref(factory);
+    // Of the mp3 decoders of equal rank the engine would take libav's, which loads the whole of
+    // libav and its codecs (tens of megabytes) for one sound file; mpg123 is a small library.
+    if (GstPluginFeature* mpg123 = gst_registry_lookup_feature(gst_registry_get(), "mpg123audiodec")) {
+        gst_plugin_feature_set_rank(mpg123, GST_RANK_PRIMARY);
+        gst_object_unref(mpg123);
+    }
 }
 
 }  // namespace

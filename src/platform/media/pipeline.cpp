@@ -26,8 +26,9 @@ struct Pipeline::Guard {
 
 namespace {
 
-// playbin's flags: video and audio only (no subtitles, no software volume of its own).
-constexpr guint kPlayFlags = (1u << 0) | (1u << 1);
+// playbin's flags: video and audio only (no subtitles, no software volume of its own), and no
+// converters of its own in front of the audio chain, which converts once itself.
+constexpr guint kPlayFlags = (1u << 0) | (1u << 1) | (1u << 5);
 
 GstState EngineState(Pipeline::State state) {
     switch (state) {
