@@ -165,6 +165,8 @@ public:
     // The colour-key outline is rebuilt after what is visible changed (coalesced).
     void ScheduleColorKeyUpdate();
     void UpdateColorKey();
+    // Pictures, button shapes and the outline drawn again for the screen's scale now.
+    void MatchScreenDensity();
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -182,7 +184,10 @@ private:
     void BuildAuxiliaryControls();
     void BindEvents();
     void WatchVisibility(QWidget* w);
+    void ScheduleDensityMatch();
     bool color_key_pending_ = false;
+    bool density_pending_ = false;
+    qreal color_key_ratio_ = 0;
 };
 
 extern TForm1* Form1;

@@ -14,6 +14,7 @@
 #include "platform/dispatcher.h"
 #include "platform/media/media_device.h"
 #include "platform/regions.h"
+#include "platform/window_shape.h"
 #include "ui/main_window/form1.h"
 #include "ui/main_window/program_icon.h"
 
@@ -401,14 +402,31 @@ void TForm1::ScheduleColorKeyUpdate() {
 
 void TForm1::UpdateColorKey() {
     color_key_pending_ = false;
-    // Every pixel painted exactly in maroon is see-through and lets the mouse through.
+    // Every pixel painted exactly in maroon is see-through and lets the mouse through. The
+    // picture is taken in the window's device pixels, so the outline is as fine as the screen.
+    const qreal ratio = devicePixelRatioF();
     const QImage picture = grab().toImage();
-    QRegion opaque = OpaqueRegion(picture, qRgb(128, 0, 0));
-    if (opaque.isEmpty()) opaque = QRegion(0, 0, 1, 1);  // an empty mask would mean no mask at all
-    setMask(opaque);
+    color_key_ratio_ = ratio;
+    SetWindowDeviceShape(this, OpaqueRegion(picture, qRgb(128, 0, 0)), ratio);
+}
+
+void TForm1::MatchScreenDensity() {
+    density_pending_ = false;
+    for (TImage* image : findChildren<TImage*>()) image->MatchScreenDensity();
+    for (TBitBtn* button : findChildren<TBitBtn*>()) button->MatchScreenDensity();
+    ScheduleColorKeyUpdate();
+}
+
+void TForm1::ScheduleDensityMatch() {
+    if (density_pending_) return;
+    density_pending_ = true;
+    QTimer::singleShot(0, this, [this] { MatchScreenDensity(); });
 }
 
 void TForm1::paintEvent(QPaintEvent*) {
+    // The scale can change without a move to another screen; the first paint at a new ratio
+    // tells it.
+    if (color_key_ratio_ != 0 && devicePixelRatioF() != color_key_ratio_) ScheduleDensityMatch();
     QPainter p(this);
     p.fillRect(rect(), ToQColor(clMaroon));
 }
@@ -422,6 +440,8 @@ void TForm1::closeEvent(QCloseEvent* e) {
 
 bool TForm1::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate) Dispatch([this] { FormActivate(); });
+    // Another screen may have another scale: pictures, button shapes and outline follow it.
+    if (e->type() == QEvent::ScreenChangeInternal) ScheduleDensityMatch();
     return QWidget::event(e);
 }
 
