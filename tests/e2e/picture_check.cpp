@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
                     ++blocks;
                     uniform += img.pixel(x + 1, y) == c && img.pixel(x, y + 1) == c && img.pixel(x + 1, y + 1) == c;
                 }
-            std::printf("%.3f\n", blocks ? double(uniform) / blocks : 0.0);
+            std::printf("%.3f\n", blocks ? double(uniform) / double(blocks) : 0.0);
             return 0;
         }
         std::vector<double> steps;

@@ -67,8 +67,10 @@ TEST_F(ScreenChange, ScaleOneSkinIsScaledWithoutSmoothing) {
     const QString from = QStringLiteral(KSR_BUILD_DIR "/Bin/skins/Graphite/");
     const QString to = scratch.path() + "/Bin/skins/Mine/";
     ASSERT_TRUE(QDir().mkpath(to));
-    for (const QString& f : QDir(from).entryList(QDir::Files))
-        if (!f.contains('@')) ASSERT_TRUE(QFile::copy(from + f, to + f)) << f.toStdString();
+    for (const QString& f : QDir(from).entryList(QDir::Files)) {
+        if (f.contains('@')) continue;
+        ASSERT_TRUE(QFile::copy(from + f, to + f)) << f.toStdString();
+    }
     QFile cat(scratch.path() + "/Bin/skins/skins.txt");
     ASSERT_TRUE(cat.open(QIODevice::WriteOnly));
     cat.write("Mine\r\n");

@@ -102,8 +102,8 @@ protected:
             files.insert(files.end(), std::begin(kGlyphs), std::end(kGlyphs));
             for (double d : kDensities) {
                 for (const std::string& f : files) {
-                    const std::string name = AtDensity(f, d);
-                    s.images[name] = QImage(dir + QString::fromStdString(name)).convertToFormat(QImage::Format_RGB32);
+                    const std::string file = AtDensity(f, d);
+                    s.images[file] = QImage(dir + QString::fromStdString(file)).convertToFormat(QImage::Format_RGB32);
                 }
             }
             if (auto lines = CrLfLines(ReadAll(dir + "skins.txt"))) {
@@ -408,7 +408,7 @@ double ReducedDifference(const QImage& dense, const QImage& base) {
             ++n;
         }
     }
-    return n ? sum / n : 0;
+    return n ? sum / double(n) : 0;
 }
 
 // Share of the n x n blocks (from the top left) that are all one colour.
@@ -422,7 +422,7 @@ double BlockShare(const QImage& img, int n) {
             ++blocks;
             uniform += same;
         }
-    return blocks ? double(uniform) / blocks : 0;
+    return blocks ? double(uniform) / double(blocks) : 0;
 }
 
 // The step in luminance (0..255) between neighbours off the key that only the given share of steps
