@@ -177,8 +177,16 @@ static QPixmap DensePixmap(const QString& path, const QImage& picture, qreal rat
     const DensePicture dense = PickDensePicture(path, picture, ratio);
     *density = dense.density;
     if (dense.image.isNull()) return QPixmap();
-    QPixmap pixmap = QPixmap::fromImage(keyed ? KeyedByBottomLeft(dense.image) : dense.image);
-    pixmap.setDevicePixelRatio(dense.density);
+    QImage image = keyed ? KeyedByBottomLeft(dense.image) : dense.image;
+    if (dense.density > ratio) {
+        QImage reduced = ReducedToRatio(image, picture.size(), ratio, ToQColor(clMaroon).rgb());
+        if (reduced.size() != image.size()) {
+            image = std::move(reduced);
+            *density = ratio;
+        }
+    }
+    QPixmap pixmap = QPixmap::fromImage(image);
+    pixmap.setDevicePixelRatio(*density);
     return pixmap;
 }
 

@@ -132,7 +132,8 @@ public:
     const QImage& Picture() const { return picture_; }
     void SetStretch(bool on) { stretch_ = on; RebuildPixmap(); }
     void SetTransparent(bool on) { transparent_ = on; RebuildPixmap(); }
-    // Shows the denser file beside the loaded one that suits the screen now (see dense_pictures.h).
+    // Shows the denser file beside the loaded one that suits the screen now (see dense_pictures.h);
+    // the density shown is the screen's own where a denser picture had to be brought down to it.
     void MatchScreenDensity();
     double ShownDensity() const { return shown_density_; }
 

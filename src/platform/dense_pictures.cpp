@@ -36,6 +36,22 @@ bool FitsDensity(QSize picture, QSize logical, double density) {
     return fits(picture.width(), logical.width()) && fits(picture.height(), logical.height());
 }
 
+QImage ReducedToRatio(const QImage& dense, QSize logical, qreal device_pixel_ratio, QRgb window_key) {
+    const QSize size(int(std::ceil(logical.width() * device_pixel_ratio - 1e-9)),
+                     int(std::ceil(logical.height() * device_pixel_ratio - 1e-9)));
+    if (size.isEmpty() || size.width() >= dense.width() || size.height() >= dense.height()) return dense;
+    QImage reduced = dense.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                         .convertToFormat(QImage::Format_ARGB32);
+    window_key |= 0xFF000000u;
+    for (int y = 0; y < reduced.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(reduced.scanLine(y));
+        for (int x = 0; x < reduced.width(); ++x)
+            if (line[x] == window_key) line[x] = qRgba(qRed(window_key), 1, qBlue(window_key), 255);
+    }
+    reduced.setDevicePixelRatio(device_pixel_ratio);
+    return reduced;
+}
+
 DensePicture PickDensePicture(const QString& scale_one_path, const QImage& scale_one, qreal device_pixel_ratio) {
     if (!scale_one_path.isEmpty() && !scale_one.isNull()) {
         for (double d : DensitiesFor(device_pixel_ratio)) {

@@ -25,6 +25,11 @@ struct DensePicture {
     double density = 1.0;
 };
 
+// A picture denser than the screen, brought down to the screen's ratio by averaging, so no thin
+// line of it is dropped; an exact key colour that averaging happens to make is moved off it.
+// Transparency must be applied before (averaging a key colour would blend it into the edges).
+QImage ReducedToRatio(const QImage& dense, QSize logical, qreal device_pixel_ratio, QRgb window_key);
+
 // The picture to show for a screen ratio. A denser file that is missing, unreadable or of the
 // wrong size is passed over silently: the scale-1 picture is always there to fall back on.
 DensePicture PickDensePicture(const QString& scale_one_path, const QImage& scale_one, qreal device_pixel_ratio);

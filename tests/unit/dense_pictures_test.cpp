@@ -101,6 +101,32 @@ TEST_F(PickDense, AHugeSizeInTheHeaderIsRefusedUnread) {
     EXPECT_EQ(p.image, base);
 }
 
+// Brought down from 1.5 to 1.25 by averaging, every one-pixel line of the denser picture still
+// shows, where dropping pixels would lose one in six; and no pixel comes out as the window's key.
+TEST(ReducedToRatio, KeepsEveryThinLineAndNeverMakesTheKey) {
+    QImage dense(60, 6, QImage::Format_RGB32);  // 40 x 4 logical at 1.5
+    dense.fill(qRgb(60, 0, 0));
+    for (int x = 0; x < 60; x += 3) {
+        for (int y = 0; y < 6; ++y) dense.setPixel(x, y, qRgb(196, 0, 0));  // averages to (128, 0, 0)
+    }
+    const QImage reduced = ReducedToRatio(dense, QSize(40, 4), 1.25, qRgb(128, 0, 0));
+    ASSERT_EQ(reduced.size(), QSize(50, 5));
+    EXPECT_EQ(reduced.devicePixelRatio(), 1.25);
+    int key = 0;
+    for (int x = 0; x < 50; ++x) key += (reduced.pixel(x, 2) | 0xFF000000u) == qRgb(128, 0, 0);
+    EXPECT_EQ(key, 0);
+    // Lines that still show where they fall at 1.25.
+    auto shown = [](const QImage& img) {
+        int n = 0;
+        for (int i = 0; i < 20; ++i) n += qRed(img.pixel(int((3 * i + 0.5) / 1.5 * 1.25), 2)) > 80;
+        return n;
+    };
+    EXPECT_EQ(shown(reduced), 20);
+    EXPECT_LT(shown(dense.scaled(50, 5)), 20) << "dropping pixels would keep them all too";
+    // A picture no denser than the ratio is left alone.
+    EXPECT_EQ(ReducedToRatio(dense, QSize(40, 4), 1.5, qRgb(128, 0, 0)), dense);
+}
+
 // A device pixel belongs to the circle when its centre does; the logical mask holds exactly the
 // logical pixels that hold such a centre.
 TEST(ButtonOutline, DevicePixelsAndTheirLogicalCoverAtEachScale) {
