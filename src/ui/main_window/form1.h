@@ -187,7 +187,7 @@ private:
     void ScheduleDensityMatch();
     bool color_key_pending_ = false;
     bool density_pending_ = false;
-    qreal color_key_ratio_ = 0;
+    qreal density_ratio_ = 0;  // the screen ratio the pictures and shapes were last matched to
 };
 
 extern TForm1* Form1;

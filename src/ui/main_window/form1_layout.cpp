@@ -406,12 +406,12 @@ void TForm1::UpdateColorKey() {
     // picture is taken in the window's device pixels, so the outline is as fine as the screen.
     const qreal ratio = devicePixelRatioF();
     const QImage picture = grab().toImage();
-    color_key_ratio_ = ratio;
     SetWindowDeviceShape(this, OpaqueRegion(picture, qRgb(128, 0, 0)), ratio);
 }
 
 void TForm1::MatchScreenDensity() {
     density_pending_ = false;
+    density_ratio_ = devicePixelRatioF();
     for (TImage* image : findChildren<TImage*>()) image->MatchScreenDensity();
     for (TBitBtn* button : findChildren<TBitBtn*>()) button->MatchScreenDensity();
     ScheduleColorKeyUpdate();
@@ -424,9 +424,9 @@ void TForm1::ScheduleDensityMatch() {
 }
 
 void TForm1::paintEvent(QPaintEvent*) {
-    // The scale can change without a move to another screen; the first paint at a new ratio
-    // tells it.
-    if (color_key_ratio_ != 0 && devicePixelRatioF() != color_key_ratio_) ScheduleDensityMatch();
+    // The first paint at a ratio tells it, whatever changed it: the first show (the pictures were
+    // loaded before the window had a screen), a move to another screen, the scale itself.
+    if (devicePixelRatioF() != density_ratio_) ScheduleDensityMatch();
     QPainter p(this);
     p.fillRect(rect(), ToQColor(clMaroon));
 }
@@ -440,8 +440,6 @@ void TForm1::closeEvent(QCloseEvent* e) {
 
 bool TForm1::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate) Dispatch([this] { FormActivate(); });
-    // Another screen may have another scale: pictures, button shapes and outline follow it.
-    if (e->type() == QEvent::ScreenChangeInternal) ScheduleDensityMatch();
     return QWidget::event(e);
 }
 
