@@ -19,7 +19,7 @@ dev() { awk -v v="$1" -v s="$SCALE" 'BEGIN { printf "%d", v * s + 0.5 }'; }
 pic() { "$PICTURE_CHECK" "$@"; }
 
 # Runs the player at $SCALE with the state file at 100, 80, checks it, leaves $E2E_TMP/<name>.png
-# and the window's corner in WX, WY (device pixels).
+# and where the window's corner was in it in SHOT_X, SHOT_Y (device pixels).
 run_at() {
   local name=$1 s title corner_x corner_y
   printf '100\r\n80\r\n1\r\n' >"$STATE"
@@ -27,6 +27,7 @@ run_at() {
   WIN=$(wait_window "ZLT KSR 3.1 - KSR3.1" 15) || { fail "$name: window did not show"; cat "$E2E_TMP/ksr.err"; return 1; }
   sleep 1.5
   read -r WX WY < <(window_pos "$WIN")
+  SHOT_X=$WX SHOT_Y=$WY
   read -r WW WH < <(xwininfo -id "$WIN" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
   check_eq "$WX $WY $WW $WH" "$(dev 100) $(dev 80) $(dev 663) $(dev 699)" "$name: placed from the state file, 663 x 699 logical"
   import -window root "$E2E_TMP/$name.png"
@@ -47,16 +48,26 @@ run_at() {
   xdotool mousemove $((WX + $(dev 26) + $(dev 45))) $((WY + $(dev 45) + $(dev 8))) click 1
   sleep 0.3
   check_eq "$(wc -l <"$E2E_TMP/clicks")" 0 "$name: a click beside a round button stays with the player"
+  # A drag by the title panel in logical steps moves the window by as many logical pixels (4 lower
+  # on the first move), whatever the scale.
+  local gx=$((WX + $(dev 150))) gy=$((WY + $(dev 25))) step
+  xdotool mousemove -- "$gx" "$gy" mousedown 1
+  for step in 1 2 3 4 5; do xdotool mousemove -- $((gx - $(dev $((10 * step))))) $((gy + $(dev $((10 * step))))); sleep 0.05; done
+  sleep 0.2
+  xdotool mouseup 1
+  sleep 0.3
+  read -r WX WY < <(window_pos "$WIN")
+  check_eq "$WX $WY" "$(dev 50) $(dev 134)" "$name: a drag moves the window in logical pixels"
   # Close with the close button; the state file keeps logical pixels.
   xdotool mousemove $((WX + $(dev 296))) $((WY + $(dev 24))) click 1
   if wait_exit "$KSR_PID" 10; then pass "$name: the close button ends the program"; else fail "$name: the program did not end"; fi
-  check_eq "$(head -n 2 "$STATE" | tr -d '\r' | tr '\n' ' ')" "100 80 " "$name: the state file holds logical pixels"
+  check_eq "$(head -n 2 "$STATE" | tr -d '\r' | tr '\n' ' ')" "50 134 " "$name: the state file holds logical pixels"
 }
 
 for SCALE in 1 1.5 2; do
   export QT_SCALE_FACTOR=$SCALE
   run_at "scale-$SCALE"
-  eval "X_$(echo $SCALE | tr . _)=$WX; Y_$(echo $SCALE | tr . _)=$WY"
+  eval "X_$(echo $SCALE | tr . _)=$SHOT_X; Y_$(echo $SCALE | tr . _)=$SHOT_Y"
 done
 unset QT_SCALE_FACTOR
 
@@ -87,5 +98,5 @@ if awk -v a="$SHARP2" -v b="$SHARP1" 'BEGIN { exit !(a >= 0.7 * b) }'; then pass
 echo "Xft.dpi: 192" | xrdb -merge
 SCALE=2
 run_at "xft-192"
-check_eq "$(pic differ "$E2E_TMP/xft-192.png" "$WX" "$WY" "$S2" "$X_2" "$Y_2" 1326 1398)" 0 "with Xft.dpi 192 the window is the one at scale 2"
+check_eq "$(pic differ "$E2E_TMP/xft-192.png" "$SHOT_X" "$SHOT_Y" "$S2" "$X_2" "$Y_2" 1326 1398)" 0 "with Xft.dpi 192 the window is the one at scale 2"
 finish
