@@ -4,8 +4,8 @@
 //                                                mean difference (0..255) between the small picture and
 //                                                the big one reduced 2:1 by averaging, over w x h
 //   picture_check doubled <png> x y w h          share of 2 x 2 blocks (from x, y) of one colour
-//   picture_check sharpness <png> x y w h        the 99th percentile of the step in brightness between
-//                                                neighbours, in 0..255
+//   picture_check sharpness <png> x y w h [share] the step in brightness between neighbours (0..255)
+//                                                that only that share of steps exceeds (default 1 %)
 //   picture_check differ <a.png> x y <b.png> x y w h  pixels that differ
 #include <QColor>
 #include <QImage>
@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
         else std::printf("%.2f\n", sum / (double(w) * h));
         return 0;
     }
-    if ((cmd == "doubled" || cmd == "sharpness") && argc == 7) {
+    if ((cmd == "doubled" && argc == 7) || (cmd == "sharpness" && (argc == 7 || argc == 8))) {
         const QImage img = Load(argv[2]);
         const int x0 = Arg(argv, 3), y0 = Arg(argv, 4), w = Arg(argv, 5), h = Arg(argv, 6);
         if (cmd == "doubled") {
@@ -85,7 +85,8 @@ int main(int argc, char** argv) {
                 steps.push_back(std::abs(Brightness(img.pixel(x, y)) - Brightness(img.pixel(x + 1, y))));
         if (steps.empty()) return 1;
         std::sort(steps.begin(), steps.end());
-        std::printf("%.1f\n", steps[size_t(double(steps.size() - 1) * 0.99)]);
+        const double share = argc == 8 ? std::atof(argv[7]) : 0.01;
+        std::printf("%.1f\n", steps[size_t(double(steps.size() - 1) * (1 - share))]);
         return 0;
     }
     std::fprintf(stderr, "picture_check: bad arguments\n");

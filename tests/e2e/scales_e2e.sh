@@ -88,10 +88,20 @@ TX=$((X_2 + 48)) TY=$((Y_2 + 32)) TW=562 TH=306
 DOUBLED=$(pic doubled "$S2" "$TX" "$TY" "$TW" "$TH")
 echo "share of one-colour 2 x 2 blocks in the title panel at 2: $DOUBLED"
 if awk -v d="$DOUBLED" 'BEGIN { exit !(d < 0.3) }'; then pass "the art at 2 is not pixel-doubled"; else fail "the art at 2 is pixel-doubled ($DOUBLED)"; fi
-SHARP2=$(pic sharpness "$S2" "$TX" "$TY" "$TW" "$TH")
-SHARP1=$(pic sharpness "$S1" $((X_1 + 24)) $((Y_1 + 16)) 281 153)
-echo "steepest edges (99th percentile step): $SHARP2 at 2, $SHARP1 at 1"
+# Edges grow with the side and areas with its square: the steepest 1 % at 1 are the steepest 0.5 % at 2.
+SHARP2=$(pic sharpness "$S2" "$TX" "$TY" "$TW" "$TH" 0.005)
+SHARP1=$(pic sharpness "$S1" $((X_1 + 24)) $((Y_1 + 16)) 281 153 0.01)
+echo "steepest edges: $SHARP2 at 2, $SHARP1 at 1"
 if awk -v a="$SHARP2" -v b="$SHARP1" 'BEGIN { exit !(a >= 0.7 * b) }'; then pass "the art at 2 is not smoothed"; else fail "the art at 2 is smoothed ($SHARP2 against $SHARP1)"; fi
+# The scale-1 title panel doubled by ImageMagick, in blocks and smoothed, must fail both checks.
+convert "$S1" -crop 281x153+$((X_1 + 24))+$((Y_1 + 16)) +repage -scale 200% "$E2E_TMP/blocks.png"
+convert "$S1" -crop 281x153+$((X_1 + 24))+$((Y_1 + 16)) +repage -filter Triangle -resize 200% "$E2E_TMP/smooth.png"
+BLOCKS=$(pic doubled "$E2E_TMP/blocks.png" 0 0 562 306)
+SMOOTH=$(pic sharpness "$E2E_TMP/smooth.png" 0 0 562 306 0.005)
+echo "scale 1 doubled in blocks: $BLOCKS one-colour; smoothed: steepest $SMOOTH"
+if awk -v b="$BLOCKS" -v s="$SMOOTH" -v one="$SHARP1" 'BEGIN { exit !(b >= 0.3 && s < 0.7 * one) }'; then
+  pass "pixel-doubled and smoothed art would be caught"
+else fail "the checks would not catch doubled ($BLOCKS) or smoothed ($SMOOTH) art"; fi
 
 # Only Xft.dpi set, as GNOME on X11 does at 200 %: Qt takes it for scale 2, and the window is the
 # one at scale 2, texts included, pixel for pixel.
