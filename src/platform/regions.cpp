@@ -35,18 +35,22 @@ QRegion DevicePixelsOf(const QPainterPath& outline, QSize logical_size, qreal de
 
 QRegion LogicalCover(const QRegion& device, qreal device_pixel_ratio) {
     if (device_pixel_ratio == 1.0 || device.isEmpty()) return device;
-    auto logical = [device_pixel_ratio](int device_pixel) {
-        return int(std::floor((device_pixel + 0.5) / device_pixel_ratio));
+    // A centre on the line between two logical pixels counts for both: Qt may map that device
+    // pixel to either of them.
+    auto first = [device_pixel_ratio](int device_pixel) {
+        return int(std::floor((device_pixel + 0.5) / device_pixel_ratio - 1e-9));
+    };
+    auto last = [device_pixel_ratio](int device_pixel) {
+        return int(std::floor((device_pixel + 0.5) / device_pixel_ratio + 1e-9));
     };
     const QRect bounds = device.boundingRect();
-    const QPoint origin(logical(bounds.left()), logical(bounds.top()));
-    QImage cover(logical(bounds.right()) - origin.x() + 1, logical(bounds.bottom()) - origin.y() + 1,
-                 QImage::Format_RGB32);
+    const QPoint origin(first(bounds.left()), first(bounds.top()));
+    QImage cover(last(bounds.right()) - origin.x() + 1, last(bounds.bottom()) - origin.y() + 1, QImage::Format_RGB32);
     cover.fill(Qt::black);
     {
         QPainter p(&cover);
         for (const QRect& r : device) {
-            const QPoint tl(logical(r.left()), logical(r.top())), br(logical(r.right()), logical(r.bottom()));
+            const QPoint tl(first(r.left()), first(r.top())), br(last(r.right()), last(r.bottom()));
             p.fillRect(QRect(tl - origin, br - origin), Qt::white);
         }
     }

@@ -12,7 +12,8 @@ int main(int argc, char** argv) {
     if (!f.open(QIODevice::WriteOnly)) return 1;
     f.write(R"({"screens": [
         {"name": "one", "x": 0, "y": 0, "width": 1600, "height": 1200, "dpr": 1},
-        {"name": "two", "x": 1600, "y": 0, "width": 1600, "height": 1200, "dpr": 2}]})");
+        {"name": "two", "x": 1600, "y": 0, "width": 1600, "height": 1200, "dpr": 2},
+        {"name": "three", "x": 3200, "y": 0, "width": 1600, "height": 1200, "dpr": 1.5}]})");
     f.close();
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
     QApplication app(argc, argv);

@@ -4,8 +4,10 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPixmap>
 #include <QScreen>
 #include <QWindow>
+#include <cmath>
 
 #include "platform/regions.h"
 #include "support/player_fixture.h"
@@ -15,9 +17,13 @@ namespace {
 
 class ScreenChange : public PlayerFixture {
 protected:
-    void MoveTo(int screen) {
-        ASSERT_EQ(QGuiApplication::screens().size(), 2);
-        form().windowHandle()->setScreen(QGuiApplication::screens()[screen]);
+    // To the screen of that scale (see main.cpp).
+    void MoveTo(qreal ratio) {
+        QScreen* target = nullptr;
+        for (QScreen* s : QGuiApplication::screens())
+            if (s->devicePixelRatio() == ratio) target = s;
+        ASSERT_NE(target, nullptr) << ratio;
+        form().windowHandle()->setScreen(target);
         ProcessEvents(50);
     }
     QRegion RoundMask(qreal ratio) { return LogicalCover(DevicePixelsOf(RoundButtonOutline(), QSize(45, 43), ratio), ratio); }
@@ -38,7 +44,7 @@ TEST_F(ScreenChange, ShippedSkinIsDrawnAtTheDensityOfTheScreen) {
     EXPECT_EQ(form().BitBtn1->ShownDensity(), 1.0);
     EXPECT_EQ(form().BitBtn1->mask(), RoundMask(1));
 
-    MoveTo(1);
+    MoveTo(2);
     EXPECT_EQ(form().devicePixelRatioF(), 2.0);
     for (TImage* image : {form().Image1, form().Image2, form().Image3, form().Image4, form().Image6})
         EXPECT_EQ(image->ShownDensity(), 2.0) << image->objectName().toStdString();
@@ -54,11 +60,38 @@ TEST_F(ScreenChange, ShippedSkinIsDrawnAtTheDensityOfTheScreen) {
     ASSERT_EQ(shown.size(), QSize(562, 306));
     EXPECT_EQ(shown.copy(0, 0, 40, 300), dense.convertToFormat(QImage::Format_RGB32).copy(0, 0, 40, 300));
 
-    MoveTo(0);
+    MoveTo(1);
     EXPECT_EQ(form().Image1->ShownDensity(), 1.0);
     EXPECT_EQ(form().BitBtn1->mask(), RoundMask(1));
     EXPECT_EQ(form().mask(), Outline(1));
     EXPECT_TRUE(reports.isEmpty()) << reports.join("\n").toStdString();
+}
+
+// A round button draws exactly the device pixels of its circle, whose centres lie in it, and
+// nothing outside, where the title panel shows through.
+TEST_F(ScreenChange, RoundButtonsDrawTheirCircleInDevicePixels) {
+    StartPlayer();
+    for (qreal ratio : {1.0, 1.5, 2.0}) {
+        MoveTo(ratio);
+        const qreal r = form().devicePixelRatioF();
+        SCOPED_TRACE(r);
+        // Rendered on nothing, so what the button leaves undrawn stays clear.
+        QPixmap pixmap((QSizeF(45, 43) * r).toSize());
+        pixmap.setDevicePixelRatio(r);
+        pixmap.fill(Qt::transparent);
+        // render() puts the top left of what it draws, the mask's, at the offset given.
+        form().BitBtn1->render(&pixmap, form().BitBtn1->mask().boundingRect().topLeft(), QRegion(), QWidget::DrawChildren);
+        const QImage shown = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(shown.size(), (QSizeF(45, 43) * r).toSize());
+        int wrong = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const double d = std::hypot((x + 0.5) / r - 23, (y + 0.5) / r - 23);
+                if (std::abs(d - 16) < 0.1) continue;  // Qt's circle is a few hundredths off the true one
+                wrong += (qAlpha(shown.pixel(x, y)) == 255) != (d < 16);
+            }
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 // A user's skin with only scale-1 bitmaps: on the dense screen every picture is scaled without
@@ -79,7 +112,7 @@ TEST_F(ScreenChange, ScaleOneSkinIsScaledWithoutSmoothing) {
     StartPlayer();
     ASSERT_TRUE(reports.isEmpty()) << reports.join("\n").toStdString();
 
-    MoveTo(1);
+    MoveTo(2);
     EXPECT_EQ(form().Image1->ShownDensity(), 1.0);
     EXPECT_EQ(form().BitBtn1->ShownDensity(), 1.0);
     const QImage base = QImage(to + "skin.bmp").convertToFormat(QImage::Format_RGB32);

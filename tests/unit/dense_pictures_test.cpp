@@ -128,7 +128,7 @@ TEST(ReducedToRatio, KeepsEveryThinLineAndNeverMakesTheKey) {
 }
 
 // A device pixel belongs to the circle when its centre does; the logical mask holds exactly the
-// logical pixels that hold such a centre.
+// logical pixels that hold such a centre, on their edges included.
 TEST(ButtonOutline, DevicePixelsAndTheirLogicalCoverAtEachScale) {
     for (double r : {1.0, 1.25, 1.5, 2.0, 3.0}) {
         SCOPED_TRACE(r);
@@ -151,7 +151,8 @@ TEST(ButtonOutline, DevicePixelsAndTheirLogicalCoverAtEachScale) {
                 for (const QRect& px : device)
                     for (int dy = px.top(); dy <= px.bottom() && !holds; ++dy)
                         for (int dx = px.left(); dx <= px.right() && !holds; ++dx)
-                            holds = int(std::floor((dx + 0.5) / r)) == x && int(std::floor((dy + 0.5) / r)) == y;
+                            holds = (dx + 0.5) / r >= x && (dx + 0.5) / r <= x + 1 && (dy + 0.5) / r >= y &&
+                                    (dy + 0.5) / r <= y + 1;
                 EXPECT_EQ(cover.contains(QPoint(x, y)), holds) << x << ", " << y;
             }
     }
