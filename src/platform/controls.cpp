@@ -203,10 +203,13 @@ void TImage::SetPicture(const QImage& image) {
     RebuildPixmap();
 }
 
-void TImage::MatchScreenDensity() { RebuildPixmap(); }
+void TImage::MatchScreenDensity() {
+    if (devicePixelRatioF() != built_ratio_) RebuildPixmap();
+}
 
 void TImage::RebuildPixmap() {
-    pixmap_ = DensePixmap(picture_path_, picture_, devicePixelRatioF(), transparent_, &shown_density_);
+    built_ratio_ = devicePixelRatioF();
+    pixmap_ = DensePixmap(picture_path_, picture_, built_ratio_, transparent_, &shown_density_);
     update();
 }
 
@@ -329,7 +332,8 @@ void TBitBtn::SetGlyph(const QImage& image) {
 }
 
 void TBitBtn::RebuildGlyph() {
-    glyph_pixmap_ = DensePixmap(glyph_path_, glyph_, devicePixelRatioF(), true, &shown_density_);
+    built_ratio_ = devicePixelRatioF();
+    glyph_pixmap_ = DensePixmap(glyph_path_, glyph_, built_ratio_, true, &shown_density_);
     update();
 }
 
@@ -349,7 +353,7 @@ void TBitBtn::UpdateShape() {
 }
 
 void TBitBtn::MatchScreenDensity() {
-    RebuildGlyph();
+    if (devicePixelRatioF() != built_ratio_) RebuildGlyph();
     UpdateShape();
 }
 

@@ -146,6 +146,7 @@ private:
     QString picture_path_;  // empty for a picture set in code: it has no denser files
     QPixmap pixmap_;
     double shown_density_ = 1.0;
+    qreal built_ratio_ = 0;  // the screen ratio pixmap_ was made for
     bool stretch_ = false;
     bool transparent_ = false;
 };
@@ -222,6 +223,7 @@ private:
     QString glyph_path_;
     QPixmap glyph_pixmap_;
     double shown_density_ = 1.0;
+    qreal built_ratio_ = 0;
     QPainterPath outline_;
     qreal shape_ratio_ = 0;
 };
