@@ -17,6 +17,8 @@ bool SetX11Shape(QWidget* window, const QRegion& device_region) {
     const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11 || !x11->connection()) return false;
     xcb_connection_t* c = x11->connection();
+    const xcb_query_extension_reply_t* shape = xcb_get_extension_data(c, &xcb_shape_id);
+    if (!shape || !shape->present) return false;
     std::vector<xcb_rectangle_t> rects;
     rects.reserve(size_t(device_region.rectCount()));
     for (const QRect& r : device_region) {
@@ -24,7 +26,7 @@ bool SetX11Shape(QWidget* window, const QRegion& device_region) {
                          uint16_t(std::min(int(USHRT_MAX), r.width())), uint16_t(std::min(int(USHRT_MAX), r.height()))});
     }
     // Qt's own mask would be mapped from logical pixels and replace this one.
-    window->clearMask();
+    if (!window->mask().isEmpty()) window->clearMask();
     // The bounding shape also bounds input, so clicks outside it reach the window behind.
     xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED,
                          xcb_window_t(window->winId()), 0, 0, uint32_t(rects.size()), rects.data());
