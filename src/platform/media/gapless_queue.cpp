@@ -11,11 +11,23 @@ namespace ksr {
 
 
 void GaplessQueue::SetNext(const QByteArray& path) {
+    std::lock_guard lock(mutex_);
+    if (path == nextPath_) return;
+    nextPath_ = path;
+    next_.reset();
+    prepared_ = false;
+    // Taken by the engine already but no longer wanted: none of it may be heard.
+    if (armed_ && !StillWanted()) refused_ = true;
+}
+
+void GaplessQueue::PrepareNext() {
+    QByteArray path;
     {
         std::lock_guard lock(mutex_);
-        if (path == nextPath_) return;
+        if (prepared_) return;
+        path = nextPath_;
     }
-    // The header is read once per change, outside the lock the engine's threads take.
+    // Read outside the lock the engine's threads take.
     std::optional<Element> next;
     if (!path.isEmpty()) {
         // Only a plain sound file that the readers time, taken as an Open would take it, so the
@@ -33,14 +45,13 @@ void GaplessQueue::SetNext(const QByteArray& path) {
         }
     }
     std::lock_guard lock(mutex_);
-    nextPath_ = path;
+    if (path != nextPath_) return;  // changed meanwhile: read again when asked
     next_ = std::move(next);
-    // Taken by the engine already but no longer wanted: none of it may be heard.
-    if (armed_ && !StillWanted()) refused_ = true;
+    prepared_ = true;
 }
 
 bool GaplessQueue::StillWanted() const {
-    return armed_ && next_ && next_->path == armed_->path && next_->uri == armed_->uri;
+    return armed_ && nextPath_ == armed_->path;
 }
 
 QByteArray GaplessQueue::Next() const {

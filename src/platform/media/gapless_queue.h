@@ -34,6 +34,9 @@ public:
     // directory now, as an Open now would.
     void SetNext(const QByteArray& path);
     QByteArray Next() const;
+    // Reads the next element's file, once per change: the owner asks when the playing element
+    // nears its end, so that clicking through the playlist reads no files.
+    void PrepareNext();
 
     // Joins a new pipeline (its audio input pad); the owner of the queue detaches it when the
     // pipeline goes (the queue lives at least as long as it is attached).
@@ -64,6 +67,7 @@ private:
     mutable std::mutex mutex_;
     std::optional<Element> next_;
     QByteArray nextPath_;
+    bool prepared_ = false;
     bool allow_ = false;
     std::optional<Element> armed_;
     int starts_ = 0;

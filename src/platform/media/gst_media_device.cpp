@@ -29,6 +29,9 @@ using std::chrono::milliseconds;
 // out is waited for afterwards.
 constexpr milliseconds kOpenBound{3000};
 constexpr milliseconds kLengthBound{1000};
+// The engine asks for the element that follows a second or two before the end; its file is read
+// from this much before the end on.
+constexpr int kPrepareNextMs = 10000;
 // A failed preroll can be seen a moment before its error reaches the bus.
 constexpr milliseconds kErrorBound{500};
 
@@ -270,6 +273,7 @@ void GstMediaDevice::Poll() {
     // What the bus holds now belongs to the next element, read once it is the open one.
     if (handed_over_ || standby_ || running_ahead_) return;
     turn_remaining_ms_ = -1;
+    if (mode_ == ModePlaying && length_ - position_ <= kPrepareNextMs) gapless_->PrepareNext();
     if (mode_ == ModePlaying && gapless_->Armed()) {
         int remaining = -1;
         switch (gapless_->Check(&turned_into_, &remaining)) {
@@ -341,6 +345,7 @@ void GstMediaDevice::IssueSeek() {
 
 void GstMediaDevice::SetNextFileName(const QByteArray& path) {
     gapless_->SetNext(path);
+    if (open_ && length_ - position_ <= kPrepareNextMs) gapless_->PrepareNext();
     Poll();  // a next element refused on its way to the output goes at once
 }
 
