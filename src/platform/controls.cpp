@@ -424,6 +424,7 @@ void TListBox::mousePressEvent(QMouseEvent* e) {
         QListView::mousePressEvent(e);
     }
     FirePress(this, e);
+    e->accept();
 }
 
 void TListBox::mouseDoubleClickEvent(QMouseEvent* e) {

@@ -5,9 +5,11 @@
 // run through the default handler.
 #include <QAbstractButton>
 #include <QAbstractListModel>
+#include <QEvent>
 #include <QFont>
 #include <QImage>
 #include <QListView>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QWidget>
 #include <functional>
@@ -16,7 +18,6 @@
 #include "platform/colors.h"
 #include "platform/dispatcher.h"
 
-class QMouseEvent;
 
 namespace ksr {
 
@@ -57,19 +58,40 @@ private:
 };
 
 // Shared shell of the controls: mouse events bound, tracking on so moves come without a button.
+// A control keeps every mouse event it gets, with or without a handler for it: the parent's
+// handlers run only for the parent's own area, never for a press that a child took. A disabled
+// control lets the mouse through to whatever lies under it, as a hidden one does.
 template <class Base>
 class Control : public Base, public MouseEvents {
 public:
     explicit Control(QWidget* parent) : Base(parent) { this->setMouseTracking(true); }
 
 protected:
-    void mousePressEvent(QMouseEvent* e) override { Base::mousePressEvent(e); FirePress(this, e); }
-    void mouseMoveEvent(QMouseEvent* e) override { Base::mouseMoveEvent(e); FireMove(this, e); }
-    void mouseReleaseEvent(QMouseEvent* e) override { Base::mouseReleaseEvent(e); FireRelease(this, e); }
-    void mouseDoubleClickEvent(QMouseEvent* e) override {
-        Base::mouseDoubleClickEvent(e);
-        FireDoubleClick(e);
+    void mousePressEvent(QMouseEvent* e) override {
+        Base::mousePressEvent(e);
         FirePress(this, e);
+        e->accept();
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        Base::mouseMoveEvent(e);
+        FireMove(this, e);
+        e->accept();
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        Base::mouseReleaseEvent(e);
+        FireRelease(this, e);
+        e->accept();
+    }
+    // The double click first, then the press it also is (once: Qt's default would press again).
+    void mouseDoubleClickEvent(QMouseEvent* e) override {
+        FireDoubleClick(e);
+        this->mousePressEvent(e);
+    }
+    void changeEvent(QEvent* e) override {
+        if (e->type() == QEvent::EnabledChange) {
+            this->setAttribute(Qt::WA_TransparentForMouseEvents, !this->isEnabled());
+        }
+        Base::changeEvent(e);
     }
 };
 
