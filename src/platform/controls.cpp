@@ -6,6 +6,8 @@
 #include <QStyledItemDelegate>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 #include <algorithm>
 #include <cstring>
@@ -540,6 +542,15 @@ private:
     TimerClock() {
         quiet_.start();
         if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
+        if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+            for (QScreen* screen : QGuiApplication::screens()) WatchScreen(screen);
+            connect(app, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {
+                WatchScreen(screen);
+                Wake();
+            });
+            connect(app, &QGuiApplication::screenRemoved, this, [this] { Wake(); });
+            connect(app, &QGuiApplication::primaryScreenChanged, this, [this] { Wake(); });
+        }
     }
     struct Slot {
         QTimer* timer = nullptr;
@@ -574,13 +585,25 @@ private:
         }
         if (quiet_.elapsed() >= TTimer::kQuietBeforeSlowingMs) {
             const TTimer::Pace wanted = pace ? pace() : TTimer::Pace::Full;
-            if (wanted == TTimer::Pace::Full) quiet_.restart();
+            const bool fell = wanted < last_wanted_;
+            last_wanted_ = wanted;
+            // A fall means something changed on its own (a track that ended while the pace was
+            // asked): the ticks see it at full rate first, and slow down at the next check.
+            if (fell || wanted == TTimer::Pace::Full) {
+                Wake();
+                return;
+            }
             SetPaceTo(wanted);
         }
+    }
+    // The screen's size decides the window's limits: a change must reach the next tick at once.
+    void WatchScreen(QScreen* screen) {
+        connect(screen, &QScreen::geometryChanged, this, [this] { Wake(); });
     }
     std::map<int, Slot> slots_;
     QElapsedTimer quiet_;
     TTimer::Pace pace_ = TTimer::Pace::Full;
+    TTimer::Pace last_wanted_ = TTimer::Pace::Rest;
 };
 
 int Effective(int interval) { return std::max(interval, TTimer::kResolutionMs); }

@@ -328,7 +328,9 @@ public:
     // How fast the timers need to tick, asked after every tick once no input came for a second:
     // Full while something is held or dragged; Steady while only playback moves on (a track
     // plays), which its shown times and thumbs follow closely enough at 100 ms; Rest when an
-    // idle tick changes nothing. Any input to the application brings the full rate back at once.
+    // idle tick changes nothing. Any input to the application, a change of the screens, or a
+    // pace that fell since the last check (something changed by itself) brings the full rate
+    // back at once.
     enum class Pace { Rest, Steady, Full };
     static constexpr int kSteadyIntervalMs = 100;
     static constexpr int kRestIntervalMs = 1000;

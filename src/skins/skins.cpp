@@ -16,6 +16,9 @@ void TForm1::ApplySkin() {
     const QByteArray name = ListBox3->Item(ListBox3->ItemIndex());
     const QString folder = ProgramDirectory() + QStringLiteral("Bin/skins/") + QFile::decodeName(name) + '/';
     auto file = [&](const char* f) { return folder + QString::fromLatin1(f); };
+    // Asked for before the first load: a skin that fails part way still changed the pictures,
+    // and the see-through outline must follow what was drawn.
+    ScheduleColorKeyUpdate();
 
     // Each target is its own load; a failing load ends the skin there, the earlier ones stay.
     Image1->LoadFromFile(file("skin.bmp"));
@@ -36,7 +39,6 @@ void TForm1::ApplySkin() {
     BitBtn6->LoadGlyphFromFile(file("begin.bmp"));
     BitBtn7->LoadGlyphFromFile(file("end.bmp"));
     BitBtn12->LoadGlyphFromFile(file("open.bmp"));
-    ScheduleColorKeyUpdate();
 
     const SkinColours colours = ReadSkinColourFile(file("skins.txt"));
     const TColor background = colours.background, text = colours.text;
