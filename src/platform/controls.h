@@ -11,6 +11,7 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QTabWidget>
 #include <QWidget>
 #include <functional>
 #include <vector>
@@ -286,6 +287,15 @@ private:
     TColor color_ = clWhite;
     TFont font_;
     int item_height_ = 13;
+};
+
+// A page control whose tabs are drawn as buttons: flat faces in the given colours, the
+// active page's button pressed in.
+class TPageControl : public QTabWidget {
+    Q_OBJECT
+public:
+    TPageControl(QWidget* parent, const QString& name);
+    void SetButtonColors(TColor face, TColor text);
 };
 
 // Hidden controls that only hold values.
