@@ -141,6 +141,15 @@ TEST_F(TitlePanelE2E, ThePanelsPictureStillDragsTheWindow) {
     Drag(150, 25, 15, -5, 3, 3);
     EXPECT_EQ(Pos(), std::make_pair(x + 15, y - 5 + 4));
     EXPECT_EQ(Reports(), 0) << Log();
+
+    // "X" with some travel closes the window where it stands: the state file says so.
+    const auto [cx, cy] = Pos();
+    Drag(272, 8, 2, 2, 2);
+    ASSERT_TRUE(player_->waitExit(10)) << "the close button did not end the program";
+    std::ifstream state(dir_.file("config") + "/ksr3.1/load_ksr.dll", std::ios::binary);
+    std::stringstream content;
+    content << state.rdbuf();
+    EXPECT_EQ(content.str(), std::to_string(cx) + "\r\n" + std::to_string(cy) + "\r\n1\r\n");
 }
 
 // 48 steps of 5 seconds, each a tone of its own: 300 Hz, 325 Hz, ... So the pitch heard tells
@@ -175,13 +184,16 @@ TEST_F(TitlePanelE2E, TheSeekThumbDragsAndThePlaceIsHeard) {
     const std::string track = MakeStaircase(dir_);
     OpenFile(track);
     // At the track's start the thumb lies at 8 in the panel, 4 wide; it moves a pixel per
-    // 1.09 seconds of this track, so a press at 10 finds it for the first 2.7 seconds.
+    // 1.09 seconds of this track, so a press at 11 finds it for the first 3.8 seconds.
+    // Pressed once the track is heard, as a listener would.
+    for (int i = 0; i < 20 && Rms(record(pulse_, 0.1)) < 0.05; ++i) {
+    }
     const auto before = Pos();
-    const auto [sx, sy] = Screen(10, 80);
+    const auto [sx, sy] = Screen(11, 80);
     MouseMove(sx, sy);
     Recorder recorder(pulse_);
-    MouseDown(1);
     ASSERT_TRUE(recorder.start());
+    MouseDown(1);
     SleepSeconds(0.6);
     for (int s = 1; s <= 10; ++s) {
         MouseMove(sx + 103 * s / 10, sy + (s % 3));
@@ -191,14 +203,18 @@ TEST_F(TitlePanelE2E, TheSeekThumbDragsAndThePlaceIsHeard) {
     MouseUp(1);
     SleepSeconds(1.5);
     const Recording heard = recorder.stop();
+    std::string timeline;
+    for (double t = 0; t + 0.1 <= heard.seconds(); t += 0.1) {
+        timeline += std::to_string(int(Rms(heard, t, t + 0.1) * 1000)) + " ";
+    }
 
     // The press stopped the device: silence for the whole hold, then the track again.
     const double quiet = SilenceFrom(heard, 0);
-    ASSERT_GE(quiet, 0) << "the press did not stop the track";
+    ASSERT_GE(quiet, 0) << "the press did not stop the track; levels per 0.1 s: " << timeline;
     const double again = SoundFrom(heard, quiet);
-    ASSERT_GT(again, quiet) << "the track did not play again after the release";
+    ASSERT_GT(again, quiet) << "the track did not play again after the release; levels per 0.1 s: " << timeline;
     EXPECT_GT(again - quiet, 0.8) << "silent only from " << quiet << " to " << again;
-    // Pointer 103 pixels right: the thumb at 111, 103/220 of the 240 s, 112 s in: step 22.
+    // Pointer 103 pixels right: the thumb at 112, 104/220 of the 240 s, 113.5 s in: step 22.
     const double hz = ToneFrequency(heard, again + 0.1, again + 0.6);
     std::printf("silent %.2f s while held; heard %.1f Hz after the release (step %.2f)\n", again - quiet, hz,
                 (hz - 300) / 25);
@@ -211,6 +227,7 @@ TEST_F(TitlePanelE2E, TheVolumeThumbDragsDownToSilence) {
     const std::string track = MakeStaircase(dir_);
     OpenFile(track);
     SleepSeconds(0.5);
+    const auto before = Pos();
     const double full = Rms(record(pulse_, 0.6));
     ASSERT_GT(full, 0.2) << "nothing heard at full volume";
     // At full volume the thumb lies at 72 in the panel, 6 wide; grabbed at its middle.
@@ -223,6 +240,7 @@ TEST_F(TitlePanelE2E, TheVolumeThumbDragsDownToSilence) {
     SleepSeconds(0.4);
     const double none = Rms(record(pulse_, 0.6));
     EXPECT_LT(none, 0.001) << "still heard at " << none;
+    EXPECT_EQ(Pos(), before) << "the window moved";
     std::printf("level: full %.4f, after 30 px %.4f (ratio %.3f), past the end %.6f\n", full, half, half / full,
                 none);
     EXPECT_EQ(Reports(), 0) << Log();
