@@ -132,6 +132,8 @@ public:
     void Image4MouseDown(const MouseArgs& a);
     void Image4MouseMove(const MouseArgs& a);
     void Image4MouseUp(const MouseArgs& a);
+    // Moves the track by ms as a click on the seek bar does.
+    void SeekBy(int ms);
 
     // ---- playlist
     void ListBox1DblClick();
@@ -155,6 +157,12 @@ public:
     void N11Click();
     void InitFolderBrowser();
     void DropFiles(const QList<QByteArray>& paths);
+
+    // ---- keys
+    void BindKeys();
+    void SpaceKey();
+    void MediaPauseKey();
+    void StepTrack(int step);
 
     // ---- skins
     void ShowFormPictures();  // the window's own pictures, until a skin replaces them
