@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,10 @@ struct RoutingCase {
     Kind kind;
     bool handlers;
 };
+
+void PrintTo(const RoutingCase& c, std::ostream* os) {
+    *os << NameOf(c.kind) << (c.handlers ? " with handlers" : " without handlers");
+}
 
 std::string CaseName(const ::testing::TestParamInfo<RoutingCase>& info) {
     return std::string(NameOf(info.param.kind)) + (info.param.handlers ? "_with_handlers" : "_without_handlers");
