@@ -93,9 +93,12 @@ bool XSession::start(const std::string& screen, std::string* error) {
     const int out = open(displayFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     const int log = open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (out < 0 || log < 0) return false;
-    // The server writes the display it chose to fd 1, its log to fd 2.
+    // The server writes the display it chose to fd 1, its log to fd 2. Without -noreset it would
+    // start over when its last client leaves (the readiness check below), refusing the next one
+    // for a moment.
     const std::string program = FindProgram("Xvfb");
-    std::vector<std::string> argv = {"Xvfb", "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp"};
+    std::vector<std::string> argv = {"Xvfb", "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp",
+                                     "-noreset"};
     std::vector<char*> args;
     for (auto& a : argv) args.push_back(a.data());
     args.push_back(nullptr);
