@@ -16,6 +16,8 @@ PACKAGES=(
   # tests: a private sound server, a real X server driven from outside, pictures, peers
   pulseaudio pulseaudio-utils xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick
   gstreamer1.0-plugins-base-apps
+  # tests: encoders whose files the readers must take (LAME tags, ADPCM, GSM, A-law wav)
+  lame sox libsox-fmt-base
 )
 
 missing=()
