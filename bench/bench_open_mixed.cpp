@@ -64,6 +64,12 @@ int main(int argc, char** argv) {
     Write(add("cut.wma"), Read(files[4]).substr(0, Read(files[4]).size() / 3));
     Write(add("junk_after.wav"), Read(files[0]) + "abc");
     Write(add("mp3_named.wav"), Read(files[1]));
+    {
+        // Nearly two hours of frames: the longest walk a real file asks for.
+        const std::string half = Read(files[1]);
+        std::ofstream out(add("long.mp3"), std::ios::binary);
+        for (int i = 0; i < 220; ++i) out.write(half.data(), std::streamsize(half.size()));
+    }
     std::string notes;
     for (int i = 0; i < 200; ++i) notes += MidiNote(0, 60 + i % 24) + MidiNoteOff(120, 60 + i % 24);
     Write(add("song.mid"), MidiFile(0, 480, {MidiTrack(MidiTempo(0, 400000) + notes + MidiEndOfTrack())}));

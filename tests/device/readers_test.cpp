@@ -378,7 +378,15 @@ TEST(Mp3RateSwitchTest, AStreamThatChangesRateCountsEveryPartAtItsOwnRate) {
     const auto layout = ScanMp3File(Bytes(path));
     ASSERT_TRUE(layout);
     EXPECT_NEAR(layout->LengthMs(), parts, 2);
-    EXPECT_NEAR(layout->LengthMs(), 3 * 1000 + 3 * 26, 3 * 30);  // each part pads up to whole frames
+    // The decoder plays every part: all of it, brought to one rate, is the length.
+    const std::string raw = dir.file("switch.raw");
+    std::string output;
+    ASSERT_EQ(RunCommand({"gst-launch-1.0", "-q", "filesrc", "location=" + path, "!", "decodebin", "!",
+                          "audioconvert", "!", "audioresample", "!", "audio/x-raw,format=S16LE,channels=1,rate=48000",
+                          "!", "filesink", "location=" + raw}, &output), 0) << output;
+    const int decodedMs = int(std::filesystem::file_size(raw) / 2 * 1000 / 48000);
+    EXPECT_NEAR(layout->LengthMs(), decodedMs, Tolerance(decodedMs));
+    std::cout << "rate switches: decoded " << decodedMs << " ms, frames " << layout->LengthMs() << " ms\n";
 }
 
 }  // namespace

@@ -179,3 +179,27 @@ TEST(MidiFileTest, DamagedSongsNeverGiveAnUnplayableCopy) {
 
 }  // namespace
 }  // namespace ksr::test
+
+namespace ksr::test {
+namespace {
+
+TEST(MidiFileTest, ALargeSongIsReadAndOneBeyondTheLimitRefused) {
+    // A million notes under running status, one tick apart: about 4 MB.
+    std::string notes = MidiNote(0, 60);
+    for (int i = 0; i < 1000000; ++i) notes += MidiEvent(1, std::string{char(60 + i % 12), char(i % 2 ? 0 : 90)});
+    const std::string song = MidiFile(0, 1000, {MidiTrack(notes + MidiEndOfTrack())});
+    ASSERT_LT(song.size(), kMidiMaxBytes);
+    const auto read = Read(song);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->events, 1000001);
+    EXPECT_EQ(read->LengthMs(), 500000);  // a million ticks of half a millisecond
+
+    std::string why;
+    const std::string huge = MidiFile(0, 1000, {MidiTrack(notes + notes + notes + MidiEndOfTrack())});
+    ASSERT_GT(huge.size(), kMidiMaxBytes);
+    EXPECT_FALSE(Read(huge, &why));
+    EXPECT_EQ(why, "Could not demultiplex stream.");
+}
+
+}  // namespace
+}  // namespace ksr::test

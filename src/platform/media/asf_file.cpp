@@ -131,7 +131,7 @@ std::optional<AsfLayout> ScanAsf(ByteSource& bytes) {
     const unsigned char* h = bytes.At(0, 30);
     if (!h || !StartsAsAsf(h, 30)) return std::nullopt;
     const uint64_t headerSize = Le(h + 16, 8);
-    if (headerSize < 30 || headerSize > size || headerSize > (64u << 20)) return std::nullopt;
+    if (headerSize < 30 || headerSize > size || headerSize > (16u << 20)) return std::nullopt;
     const unsigned char* header = bytes.At(0, size_t(headerSize));
     if (!header) return std::nullopt;
     std::vector<unsigned char> copy(header, header + headerSize);

@@ -22,12 +22,14 @@ uint32_t Le32(const unsigned char* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
+// Kept small: a large song has millions of them. Events are kept in file order.
 struct Event {
-    uint64_t tick;    // within its track
-    int track;
-    int64_t order;    // place in the file, to keep simultaneous events in order
-    std::vector<unsigned char> bytes;  // complete, status first; empty for a tempo change
-    uint32_t tempo = 0;                // for a tempo change
+    uint64_t tick;      // within its track
+    uint32_t data;      // where its data bytes are in the song
+    uint32_t length;    // of the data bytes
+    uint32_t tempo;     // µs a quarter, for a tempo change (status 0)
+    int32_t track;
+    unsigned char status;
 };
 
 struct Track {
@@ -50,8 +52,9 @@ bool VarLen(const unsigned char* p, size_t size, size_t* at, uint32_t* out) {
 }
 
 // Walks one track; appends its events and tempo changes.
-Track ReadTrack(const unsigned char* p, size_t size, int index, std::vector<Event>* events,
-                int64_t* order, int64_t* stray) {
+Track ReadTrack(const unsigned char* song, size_t start, size_t size, int index, std::vector<Event>* events,
+                int64_t* stray) {
+    const unsigned char* p = song + start;
     Track track;
     size_t at = 0;
     uint64_t tick = 0;
@@ -88,9 +91,7 @@ Track ReadTrack(const unsigned char* p, size_t size, int index, std::vector<Even
                 continue;
             }
             running = status;
-            Event e{tick, index, (*order)++, {status}, 0};
-            e.bytes.insert(e.bytes.end(), p + at, p + at + n);
-            events->push_back(std::move(e));
+            events->push_back(Event{tick, uint32_t(start + at), uint32_t(n), 0, index, status});
             at += n;
             track.endTick = tick;
             continue;
@@ -101,9 +102,7 @@ Track ReadTrack(const unsigned char* p, size_t size, int index, std::vector<Even
                 *stray += int64_t(size - at);
                 break;
             }
-            Event e{tick, index, (*order)++, {status}, 0};
-            e.bytes.insert(e.bytes.end(), p + at, p + at + n);
-            events->push_back(std::move(e));
+            events->push_back(Event{tick, uint32_t(start + at), n, 0, index, status});
             at += n;
             track.endTick = tick;
             continue;
@@ -119,7 +118,7 @@ Track ReadTrack(const unsigned char* p, size_t size, int index, std::vector<Even
             track.endTick = tick;
             if (type == 0x51 && n >= 3) {
                 const uint32_t tempo = uint32_t(p[at]) << 16 | uint32_t(p[at + 1]) << 8 | p[at + 2];
-                events->push_back(Event{tick, index, (*order)++, {}, tempo ? tempo : kDefaultTempo});
+                events->push_back(Event{tick, 0, 0, tempo ? tempo : kDefaultTempo, index, 0});
             }
             at += n;
             if (type == 0x2F) break;
@@ -244,13 +243,11 @@ std::optional<MidiSong> ReadMidi(ByteSource& bytes, std::string* why) {
 
     std::vector<Event> events;
     std::vector<Track> tracks;
-    int64_t order = 0;
     uint64_t pos = 8 + uint64_t(headerSize);
     while (pos + 8 <= size && int(tracks.size()) < kMaxTracks) {
         const uint64_t n = std::min<uint64_t>(Be32(p + pos + 4), size - pos - 8);
         if (std::memcmp(p + pos, "MTrk", 4) == 0)
-            tracks.push_back(ReadTrack(p + pos + 8, size_t(n), int(tracks.size()), &events, &order,
-                                       &song.strayBytes));
+            tracks.push_back(ReadTrack(p, size_t(pos + 8), size_t(n), int(tracks.size()), &events, &song.strayBytes));
         pos += 8 + n;
     }
     if (tracks.empty()) return refuse();
@@ -263,7 +260,7 @@ std::optional<MidiSong> ReadMidi(ByteSource& bytes, std::string* why) {
     if (song.format != 2) {
         std::vector<std::pair<uint64_t, uint32_t>> tempi;
         for (const Event& e : events)
-            if (e.bytes.empty()) tempi.push_back({e.tick, e.tempo});
+            if (e.status == 0) tempi.push_back({e.tick, e.tempo});
         const TempoMap map(song.division, std::move(tempi));
         for (size_t i = 0; i < events.size(); ++i) eventUs[i] = map.Us(events[i].tick);
         for (const Track& t : tracks) lengthUs = std::max(lengthUs, map.Us(t.endTick));
@@ -274,7 +271,7 @@ std::optional<MidiSong> ReadMidi(ByteSource& bytes, std::string* why) {
         for (size_t k = 0; k < tracks.size(); ++k) {
             std::vector<std::pair<uint64_t, uint32_t>> tempi;
             for (size_t i : byTrack[k])
-                if (events[i].bytes.empty()) tempi.push_back({events[i].tick, events[i].tempo});
+                if (events[i].status == 0) tempi.push_back({events[i].tick, events[i].tempo});
             const TempoMap map(song.division, std::move(tempi));
             for (size_t i : byTrack[k]) eventUs[i] = offset + map.Us(events[i].tick);
             offset += map.Us(tracks[k].endTick);
@@ -288,10 +285,10 @@ std::optional<MidiSong> ReadMidi(ByteSource& bytes, std::string* why) {
     // The engine's copy: type 0, one tempo, events in time order with their status written out.
     std::vector<size_t> playing;
     for (size_t i = 0; i < events.size(); ++i)
-        if (!events[i].bytes.empty()) playing.push_back(i);
+        if (events[i].status != 0) playing.push_back(i);
     std::stable_sort(playing.begin(), playing.end(), [&](size_t a, size_t b) {
         if (eventUs[a] != eventUs[b]) return eventUs[a] < eventUs[b];
-        return events[a].order < events[b].order;
+        return a < b;
     });
     song.events = int64_t(playing.size());
     std::vector<unsigned char> body;
@@ -313,14 +310,10 @@ std::optional<MidiSong> ReadMidi(ByteSource& bytes, std::string* why) {
     body.insert(body.end(), {0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20});  // 500000 µs a quarter
     for (size_t i : playing) {
         advanceTo(std::max(lastTick, tickOf(eventUs[i])));
-        const auto& b = events[i].bytes;
-        if (b[0] == 0xF0 || b[0] == 0xF7) {
-            body.push_back(b[0]);
-            PutVarLen(&body, uint32_t(b.size() - 1));
-            body.insert(body.end(), b.begin() + 1, b.end());
-        } else {
-            body.insert(body.end(), b.begin(), b.end());
-        }
+        const Event& e = events[i];
+        body.push_back(e.status);
+        if (e.status == 0xF0 || e.status == 0xF7) PutVarLen(&body, e.length);
+        body.insert(body.end(), p + e.data, p + e.data + e.length);
     }
     advanceTo(std::max(lastTick, tickOf(lengthUs)));
     body.insert(body.end(), {0xFF, 0x2F, 0x00});

@@ -33,7 +33,7 @@ std::optional<MidiSong> ReadMidi(ByteSource& bytes, std::string* why);
 std::optional<MidiSong> ReadMidi(const unsigned char* data, size_t size, std::string* why);
 
 // Larger files are refused rather than read whole into memory.
-constexpr uint64_t kMidiMaxBytes = 32u << 20;
+constexpr uint64_t kMidiMaxBytes = 8u << 20;
 // Ticks of the engine copy: 5000 a quarter at the default 120 beats a minute, 100 µs each.
 constexpr int kMidiEngineDivision = 5000;
 constexpr int kMidiEngineTickUs = 100;
