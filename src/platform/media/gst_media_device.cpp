@@ -27,7 +27,7 @@ using std::chrono::milliseconds;
 // How long an open may take to preroll, and how long a length the engine has not yet worked
 // out is waited for afterwards.
 constexpr milliseconds kOpenBound{3000};
-constexpr milliseconds kLengthBound{1000};
+constexpr milliseconds kLengthBound{500};
 // A failed preroll can be seen a moment before its error reaches the bus.
 constexpr milliseconds kErrorBound{500};
 
