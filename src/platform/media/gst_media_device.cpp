@@ -229,7 +229,7 @@ void GstMediaDevice::Poll() {
         return;
     }
     if (news.ended && mode_ == ModePlaying) {
-        pipeline_->SetState(Pipeline::State::Paused);
+        if (!pipeline_->SetState(Pipeline::State::Paused)) DestroyPipeline();
         pipeline_at_ = -1;
         position_ = length_;
         mode_ = ModeStopped;
@@ -247,6 +247,16 @@ int GstMediaDevice::QueryPosition() {
         }
     }
     return position_;
+}
+
+// Halts the pipeline where the position stands; one that refuses is of no more use, and the
+// next Play builds a new one from here.
+void GstMediaDevice::StopPipelineHere(int mode) {
+    if (pipeline_->SetState(Pipeline::State::Paused))
+        pipeline_at_ = position_;
+    else
+        DestroyPipeline();
+    mode_ = mode;
 }
 
 bool GstMediaDevice::SeekPipeline(int ms) {
@@ -267,8 +277,9 @@ void GstMediaDevice::Play() {
     Poll();
     if (mode_ == ModePlaying) return;
     if (mode_ == ModePaused) {
-        if (pipeline_->SetState(Pipeline::State::Playing)) mode_ = ModePlaying;
-        return;
+        if (Resume()) return;
+        mode_ = ModeStopped;  // a pipeline that will not resume is replaced from here
+        DestroyPipeline();
     }
     if (position_ >= length_) position_ = 0;
     bool fresh = false;
@@ -305,9 +316,7 @@ void GstMediaDevice::Stop() {
     Poll();
     if (mode_ == ModePlaying || mode_ == ModePaused) {
         if (mode_ == ModePlaying) QueryPosition();
-        pipeline_->SetState(Pipeline::State::Paused);
-        pipeline_at_ = position_;
-        mode_ = ModeStopped;
+        StopPipelineHere(ModeStopped);
     }
 }
 
@@ -317,22 +326,24 @@ void GstMediaDevice::Pause() {
     Poll();
     if (mode_ == ModePlaying) {
         QueryPosition();
-        pipeline_->SetState(Pipeline::State::Paused);
-        pipeline_at_ = position_;
-        mode_ = ModePaused;
-    } else if (mode_ == ModePaused) {
-        if (pipeline_->SetState(Pipeline::State::Playing)) mode_ = ModePlaying;
+        StopPipelineHere(ModePaused);
+    } else if (mode_ == ModePaused && !Resume()) {
+        // A refused resume falls back to playing from where it stands.
+        Play();
     }
+}
+
+bool GstMediaDevice::Resume() {
+    if (!pipeline_ || !pipeline_->SetState(Pipeline::State::Playing)) return false;
+    mode_ = ModePlaying;
+    return true;
 }
 
 void GstMediaDevice::SetPosition(int ms) {
     RequireOpen();
     stopped_by_itself_ = false;
     Poll();
-    if (mode_ == ModePlaying || mode_ == ModePaused) {
-        pipeline_->SetState(Pipeline::State::Paused);
-        mode_ = ModeStopped;
-    }
+    if (mode_ == ModePlaying || mode_ == ModePaused) StopPipelineHere(ModeStopped);
     position_ = std::clamp(ms, 0, length_);
     // Without a pipeline the place is only noted, Play goes there; at the very end there is
     // nothing to show, and Play starts over from the beginning anyway.

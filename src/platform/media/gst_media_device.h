@@ -59,6 +59,8 @@ private:
     [[noreturn]] void FailOpen(const QString& text);
     void ReadLength();
     void Poll();
+    void StopPipelineHere(int mode);
+    bool Resume();
     bool SeekPipeline(int ms);
     int QueryPosition();
     void ApplyGains(uint32_t value);
