@@ -61,7 +61,7 @@ Figures Measure() { return {ResidentKiB(), CountEntries("/proc/self/fd") - 1, Co
 
 void Print(const char* when, int changes, const Figures& f, double seconds) {
     std::printf("%-6s %5d changes  %8.1f MB resident  %4d descriptors  %3d threads  %7.1f s\n", when, changes,
-                f.rssKiB / 1024.0, f.descriptors, f.threads, seconds);
+                static_cast<double>(f.rssKiB) / 1024.0, f.descriptors, f.threads, seconds);
     std::fflush(stdout);
 }
 
@@ -118,13 +118,13 @@ void BM_SoakThousandTrackChanges(benchmark::State& state) {
             const int now = form.ListBox1->ItemIndex();
             if (now != seen) {
                 seen = now;
-                if (++changes % 100 == 0) Print("", changes, Measure(), clock.elapsed() / 1000.0);
+                if (++changes % 100 == 0) Print("", changes, Measure(), static_cast<double>(clock.elapsed()) / 1000.0);
             }
         }
         const Figures last = Measure();
-        Print("end", changes, last, clock.elapsed() / 1000.0);
+        Print("end", changes, last, static_cast<double>(clock.elapsed()) / 1000.0);
         state.counters["changes"] = changes;
-        state.counters["rss_growth_MB"] = (last.rssKiB - first.rssKiB) / 1024.0;
+        state.counters["rss_growth_MB"] = static_cast<double>(last.rssKiB - first.rssKiB) / 1024.0;
         state.counters["descriptor_growth"] = last.descriptors - first.descriptors;
         state.counters["thread_growth"] = last.threads - first.threads;
         if (!reports.isEmpty()) state.SkipWithError(reports.join(QStringLiteral(" | ")).toStdString().c_str());

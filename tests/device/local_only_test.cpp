@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
                     MakeWmaWithUrlCommand(d.file("tone.wma"), l.url("http", "/page.html"));
                     return d.file("tone.wma");
                 }, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
 }  // namespace ksr::test
