@@ -2,10 +2,8 @@
 
 #include <gst/gst.h>
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPainter>
-#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
