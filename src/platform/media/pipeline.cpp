@@ -105,7 +105,10 @@ void OnElementSetup(GstElement*, GstElement* element, gpointer data) {
 
 // The platform's sound server when it answers, else a clocked fake sink so playback still runs.
 GstElement* MakeAudioSink(bool* real) {
-    if (GstElement* pulse = gst_element_factory_make("pulsesink", nullptr)) {
+    // A second try: a server busy with another client may refuse one connection.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        GstElement* pulse = gst_element_factory_make("pulsesink", nullptr);
+        if (!pulse) break;
         if (gst_element_set_state(pulse, GST_STATE_READY) == GST_STATE_CHANGE_SUCCESS) {
             *real = true;
             return pulse;
@@ -113,6 +116,7 @@ GstElement* MakeAudioSink(bool* real) {
         gst_element_set_state(pulse, GST_STATE_NULL);
         gst_object_unref(pulse);
     }
+    std::fprintf(stderr, "media engine: no sound server answered; this track plays without sound\n");
     *real = false;
     GstElement* fake = gst_element_factory_make("fakesink", nullptr);
     g_object_set(fake, "sync", TRUE, nullptr);

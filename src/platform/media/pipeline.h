@@ -79,7 +79,7 @@ public:
 
     // How long a blocking request may take, and how long teardown is waited for.
     static constexpr std::chrono::milliseconds kRequestBound{3000};
-    static constexpr std::chrono::milliseconds kStopBound{1000};
+    static constexpr std::chrono::milliseconds kStopBound{2000};
 
     struct Guard;  // what the engine's threads may read and refuse against
 
