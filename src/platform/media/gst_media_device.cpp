@@ -11,10 +11,9 @@
 
 #include "platform/errors.h"
 #include "platform/media/local_only.h"
-#include "platform/media/mp3_frames.h"
+#include "platform/media/media_probe.h"
 #include "platform/media/pipeline.h"
 #include "platform/media/pipeline_wave_out.h"
-#include "platform/media/wav_header.h"
 
 namespace ksr {
 
@@ -59,10 +58,6 @@ private:
     std::shared_ptr<VideoFrames> frames_;
 };
 
-bool HasSuffix(const QByteArray& path, const char* suffix) {
-    return path.toLower().endsWith(suffix);
-}
-
 }  // namespace
 
 QString GstMediaDevice::NoSoundOutputMessage() {
@@ -88,31 +83,25 @@ void GstMediaDevice::RequireOpen() const {
 
 void GstMediaDevice::Open() {
     Close();
-    // The element is fixed now: a bare name is taken against today's current directory, and
-    // whatever the text looks like, it is a file name, never a URI of its own.
-    gchar* uri = gst_filename_to_uri(file_.constData(), nullptr);
-    if (!uri) throw KsrError(QStringLiteral("Invalid file name"));
-    uri_ = QByteArray(uri);
-    g_free(uri);
-    gchar* location = g_filename_from_uri(uri_.constData(), nullptr, nullptr);
+    MediaProbe probe = ProbeMedia(file_);
+    if (!probe.refusal.isEmpty()) throw KsrError(probe.refusal);
+    uri_ = probe.uri;
+    engine_copy_ = probe.keepAlive;
+    // The file the engine may read, and nothing else: the user's file or the private copy.
+    const QByteArray fileUri = uri_.startsWith("push") ? uri_.mid(4) : uri_;
+    gchar* location = g_filename_from_uri(fileUri.constData(), nullptr, nullptr);
     location_ = QByteArray(location ? location : "");
     g_free(location);
 
-    // Before any reader opens it: a named pipe would block that open for good.
+    // Before the engine opens it: a named pipe would block that open for good.
     if (const QString why = NotARegularFile(location_); !why.isEmpty()) {
         std::fprintf(stderr, "media engine: %s refused: it is %s\n", location_.constData(), why.toUtf8().constData());
         FailOpen(QString::fromLatin1(kUnknownErrorCode));
     }
 
-    // Known sound formats are opened from their headers alone; the pipeline comes when needed.
-    std::optional<int> quickLength;
-    if (HasSuffix(file_, ".mp3")) {
-        if (auto layout = ScanMp3File(file_)) quickLength = layout->LengthMs();
-    } else if (HasSuffix(file_, ".wav")) {
-        if (auto layout = ScanWavFile(file_)) quickLength = layout->LengthMs();
-    }
-    if (quickLength) {
-        length_ = *quickLength;
+    // What the readers can time alone is opened from the file; the pipeline comes when needed.
+    if (probe.lengthMs && !probe.needsEngine) {
+        length_ = *probe.lengthMs;
         position_ = 0;
         pipeline_at_ = -1;
         has_video_ = false;
@@ -120,11 +109,18 @@ void GstMediaDevice::Open() {
         open_ = true;
         return;
     }
-    OpenWithEngine();
+    try {
+        OpenWithEngine();
+    } catch (...) {
+        engine_copy_.reset();
+        throw;
+    }
+    if (probe.lengthMs) length_ = *probe.lengthMs;
 }
 
 void GstMediaDevice::FailOpen(const QString& text) {
     DestroyPipeline();
+    engine_copy_.reset();
     uri_.clear();
     location_.clear();
     throw KsrError(text);
@@ -178,6 +174,7 @@ void GstMediaDevice::ReadLength() {
 
 void GstMediaDevice::Close() {
     DestroyPipeline();
+    engine_copy_.reset();
     delete surface_.data();
     {
         std::lock_guard lock(frames_->mutex);

@@ -14,11 +14,11 @@ class Pipeline;
 class PipelineWaveOut;
 struct VideoFrames;
 
-// The media device over one GStreamer playbin at a time. Open is synchronous and bounded; mp3
-// and wav files are opened from their headers and get a pipeline only when something needs
-// sound. Only regular local files are read. Bus messages are polled inside the operations, so
-// no GLib main loop is needed; the picture of a video is painted by Qt into a child widget of
-// the display window.
+// The media device over one GStreamer playbin at a time. Open is synchronous and bounded; what
+// the file readers can time alone (mp3, raw wav, MIDI) is opened from them and gets a pipeline
+// only when something needs sound. Only regular local files are read. Bus messages are polled
+// inside the operations, so no GLib main loop is needed; the picture of a video is painted by Qt
+// into a child widget of the display window.
 class GstMediaDevice : public QObject, public MediaDevice {
     Q_OBJECT
 public:
@@ -73,6 +73,7 @@ private:
     QPointer<QWidget> display_;
     QByteArray uri_;
     QByteArray location_;  // the element as an absolute path
+    std::shared_ptr<void> engine_copy_;  // a clean copy the engine reads instead of the file
     bool open_ = false;
     int mode_ = ModeNotReady;
     int length_ = 0;

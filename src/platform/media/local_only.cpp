@@ -26,6 +26,11 @@ QString ForeignKind(GstElementFactory* factory) {
     return {};
 }
 
+// filesrc, and pushfilesrc, the bin that pushes from a filesrc of its own (checked in its turn).
+bool LocalFileSource(const char* name) {
+    return g_strcmp0(name, "filesrc") == 0 || g_strcmp0(name, "pushfilesrc") == 0;
+}
+
 }  // namespace
 
 void KeepEngineLocal() {
@@ -33,7 +38,7 @@ void KeepEngineLocal() {
     for (GList* item = factories; item; item = item->next) {
         auto* factory = GST_ELEMENT_FACTORY(item->data);
         const bool source = gst_element_factory_list_is_type(factory, GST_ELEMENT_FACTORY_TYPE_SRC) &&
-                            g_strcmp0(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)), "filesrc") != 0;
+                            !LocalFileSource(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)));
         if (source || !ForeignKind(factory).isEmpty()) gst_plugin_feature_set_rank(GST_PLUGIN_FEATURE(factory), GST_RANK_NONE);
     }
     gst_plugin_feature_list_free(factories);
@@ -48,7 +53,8 @@ QString ForeignReader(GstElement* element, const QByteArray& file) {
     const bool source = !GST_IS_BIN(element) && GST_OBJECT_FLAG_IS_SET(element, GST_ELEMENT_FLAG_SOURCE);
     if (!source && !kind.contains("Source")) return {};
     const char* name = factory ? gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)) : "";
-    if (g_strcmp0(name, "filesrc") != 0) return QStringLiteral("reads from a device or another source");
+    if (!LocalFileSource(name)) return QStringLiteral("reads from a device or another source");
+    if (GST_IS_BIN(element)) return {};
     gchar* location = nullptr;
     g_object_get(element, "location", &location, nullptr);
     const bool same = location && file == location;
