@@ -75,17 +75,16 @@ TEST_F(EngineNewsTest, AnErrorDuringPlaybackIsWrittenOutBeforeTheTrackEnds) {
 }
 
 TEST_F(EngineNewsTest, AMissingDecoderIsNamed) {
-    // A session description: the engine knows the type, and has nothing installed that takes it.
-    const std::string path = dir.file("session.wma");
-    std::ofstream(path) << "v=0\r\no=- 0 0 IN IP4 127.0.0.1\r\ns=radio\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
-                           "m=audio 5004 RTP/AVP 0\r\n";
+    // An XML document: the engine knows the type, and has nothing installed that takes it.
+    const std::string path = dir.file("show.wma");
+    std::ofstream(path) << "<?xml version=\"1.0\"?>\n<smil><body><audio src=\"a.mp3\"/></body></smil>\n";
     StderrCapture capture(dir.file("stderr.txt"));
     device->SetFileName(Bytes(path));
     EXPECT_THROW(device->Open(), KsrError);
     capture.Restore();
     const std::string text = capture.Text();
     EXPECT_TRUE(HasLineStarting(text, "media engine: no decoder installed for ")) << text;
-    EXPECT_NE(text.find("sdp"), std::string::npos) << text;
+    EXPECT_NE(text.find("xml"), std::string::npos) << text;
 }
 
 TEST_F(EngineNewsTest, ThePositionNeverRunsBackWhileTheOutputStalls) {

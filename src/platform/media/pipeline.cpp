@@ -335,7 +335,7 @@ void Pipeline::SetGains(uint32_t value) {
 }
 
 namespace {
-void Read(GstMessage* message, PipelineNews& news) {
+void Read(GstMessage* message, PipelineNews& news, Pipeline::Guard& guard) {
     GError* error = nullptr;
     gchar* debug = nullptr;
     switch (GST_MESSAGE_TYPE(message)) {
@@ -357,9 +357,20 @@ void Read(GstMessage* message, PipelineNews& news) {
             break;
         case GST_MESSAGE_ELEMENT:
             if (gst_is_missing_plugin_message(message)) {
-                gchar* what = gst_missing_plugin_message_get_description(message);
-                std::fprintf(stderr, "media engine: no decoder installed for %s\n", what ? what : "?");
-                g_free(what);
+                // A type only a network reader takes is a refusal of ours, not a missing decoder.
+                const GstStructure* details = gst_message_get_structure(message);
+                const GstCaps* caps = details && gst_structure_has_field_typed(details, "detail", GST_TYPE_CAPS)
+                                          ? gst_value_get_caps(gst_structure_get_value(details, "detail"))
+                                          : nullptr;
+                if (const QString text = TakenOutFor(caps); !text.isEmpty()) {
+                    std::fprintf(stderr, "media engine: %s\n", text.toUtf8().constData());
+                    std::lock_guard lock(guard.mutex);
+                    if (guard.refusal.isEmpty()) guard.refusal = text;
+                } else {
+                    gchar* what = gst_missing_plugin_message_get_description(message);
+                    std::fprintf(stderr, "media engine: no decoder installed for %s\n", what ? what : "?");
+                    g_free(what);
+                }
             }
             break;
         default: break;
@@ -373,11 +384,11 @@ void Read(GstMessage* message, PipelineNews& news) {
 PipelineNews Pipeline::TakeNews(std::chrono::milliseconds untilError) {
     PipelineNews news;
     GstBus* bus = gst_element_get_bus(playbin_);
-    while (GstMessage* message = gst_bus_pop(bus)) Read(message, news);
+    while (GstMessage* message = gst_bus_pop(bus)) Read(message, news, *guard_);
     if (!news.failed && untilError.count() > 0) {
         if (GstMessage* message = gst_bus_timed_pop_filtered(bus, GstClockTime(untilError.count()) * GST_MSECOND,
                                                              GstMessageType(GST_MESSAGE_ERROR | GST_MESSAGE_DURATION_CHANGED)))
-            Read(message, news);
+            Read(message, news, *guard_);
     }
     gst_object_unref(bus);
     return news;
