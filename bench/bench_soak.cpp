@@ -1,7 +1,8 @@
 // A long session: the real main window (offscreen) on the real media device and a private sound
 // server plays a playlist of 1,000 short files (wav, mp3 and wma in turn) from one double-click,
 // every change made by the playback monitor's own advance. Prints resident memory, descriptors
-// and threads at the start, every 100 changes and at the end; what stays flat does not leak.
+// and threads at the start, once every kind has played, every 100 changes and at the end; what
+// stays flat from there does not leak.
 #include "benchmark_main.h"
 #include <benchmark/benchmark.h>
 
@@ -111,6 +112,8 @@ void BM_SoakThousandTrackChanges(benchmark::State& state) {
         // The first track is open now: the engine, its plugins and the sound server are in use.
         const Figures first = Measure();
         Print("start", 0, first, 0);
+        // Once each kind has played, its decoders are loaded: growth is counted from there.
+        Figures warm = first;
         int changes = 0, seen = 0;
         while (changes < kChanges && clock.elapsed() < kTimeLimitMs && reports.isEmpty()) {
             QApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -118,15 +121,19 @@ void BM_SoakThousandTrackChanges(benchmark::State& state) {
             const int now = form.ListBox1->ItemIndex();
             if (now != seen) {
                 seen = now;
-                if (++changes % 100 == 0) Print("", changes, Measure(), static_cast<double>(clock.elapsed()) / 1000.0);
+                if (++changes == 3) {
+                    warm = Measure();
+                    Print("warm", changes, warm, static_cast<double>(clock.elapsed()) / 1000.0);
+                }
+                if (changes % 100 == 0) Print("", changes, Measure(), static_cast<double>(clock.elapsed()) / 1000.0);
             }
         }
         const Figures last = Measure();
         Print("end", changes, last, static_cast<double>(clock.elapsed()) / 1000.0);
         state.counters["changes"] = changes;
-        state.counters["rss_growth_MB"] = static_cast<double>(last.rssKiB - first.rssKiB) / 1024.0;
-        state.counters["descriptor_growth"] = last.descriptors - first.descriptors;
-        state.counters["thread_growth"] = last.threads - first.threads;
+        state.counters["rss_growth_MB"] = static_cast<double>(last.rssKiB - warm.rssKiB) / 1024.0;
+        state.counters["descriptor_growth"] = last.descriptors - warm.descriptors;
+        state.counters["thread_growth"] = last.threads - warm.threads;
         if (!reports.isEmpty()) state.SkipWithError(reports.join(QStringLiteral(" | ")).toStdString().c_str());
         else if (changes < kChanges) state.SkipWithError("the time limit ended the run");
     }

@@ -1,5 +1,6 @@
 // A file on which the engine's own parser hangs costs Open no more than its bound: the device
 // gives the pipeline up to a worker, refuses the element, and the next file opens and plays.
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -26,18 +27,26 @@ void MakeStallingMidi(const std::string& path) {
 
 using BoundedOpenTest = SoundTest;
 
+// Opens the stalling file; the pipeline it leaves behind plays into no sound server, so that
+// the connection it holds for good is not one that later suites in this process share.
+void OpenStalling(GstMediaDevice& device, const std::string& path, const std::string& server) {
+    setenv("PULSE_SERVER", "unix:/nonexistent/socket", 1);
+    device.SetFileName(Bytes(path));
+    try {
+        device.Open();
+        // A reader that cleans the stray byte away may open it; then it must also close.
+        device.Close();
+    } catch (const KsrError& e) {
+        EXPECT_EQ(e.message(), QString::fromLatin1(kUnknownErrorCode));
+        EXPECT_FALSE(device.IsOpen());
+    }
+    setenv("PULSE_SERVER", server.c_str(), 1);
+}
+
 TEST_F(BoundedOpenTest, AStallingFileIsGivenUpAndTheNextOnePlays) {
     const std::string stalling = dir.file("stall.mid");
     MakeStallingMidi(stalling);
-    device->SetFileName(Bytes(stalling));
-    try {
-        device->Open();
-        // A reader that cleans the stray byte away may open it; then it must also close.
-        device->Close();
-    } catch (const KsrError& e) {
-        EXPECT_EQ(e.message(), QString::fromLatin1(kUnknownErrorCode));
-        EXPECT_FALSE(device->IsOpen());
-    }
+    OpenStalling(*device, stalling, pulse().server());
 
     const std::string good = dir.file("good.wav");
     MakeTone(good, AudioFormat::Wav, 440, 0.6);
@@ -48,11 +57,7 @@ TEST_F(BoundedOpenTest, AStallingFileIsGivenUpAndTheNextOnePlays) {
     EXPECT_EQ(device->Position(), device->Length());
 
     // Once more: an abandoned pipeline does not stand in the way of the next one.
-    device->SetFileName(Bytes(stalling));
-    try {
-        device->Open();
-    } catch (const KsrError&) {
-    }
+    OpenStalling(*device, stalling, pulse().server());
     OpenFile(good);
     EXPECT_NEAR(device->Length(), 600, 5);
 }

@@ -64,7 +64,9 @@ struct FarCase {
     const char* name;
     // Makes the file (or the text) to open from the listener's URLs; returns what to open.
     std::function<std::string(const TempDir&, const LoopbackListener&)> make;
-    bool opens;  // a real file that plays; everything else must fail to open
+    // Plays: a real file. Refused: the engine would have fetched something, and Open says it was
+    // refused. Fails: no media at all, in the engine's words.
+    enum { Plays, Refused, Fails } outcome;
 };
 
 void PrintTo(const FarCase& c, std::ostream* os) { *os << c.name; }
@@ -89,7 +91,10 @@ TEST_P(LocalOnlyTest, NothingReachesTheNetwork) {
     }
     Pass(0.3);
     EXPECT_EQ(listener.contacts(), 0) << "something connected to " << listener.url("http");
-    EXPECT_EQ(error.isEmpty(), GetParam().opens) << error.toStdString();
+    EXPECT_EQ(error.isEmpty(), GetParam().outcome == FarCase::Plays) << error.toStdString();
+    if (GetParam().outcome == FarCase::Refused) {
+        EXPECT_EQ(error, QString::fromLatin1(kUnknownErrorCode));
+    }
     device->Close();
 }
 
@@ -116,55 +121,55 @@ std::string Dash(const LoopbackListener& l) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, LocalOnlyTest,
     ::testing::Values(
-        FarCase{"http_url_as_file_name", [](const TempDir&, const LoopbackListener& l) { return l.url("http", "/x.mp3"); }, false},
-        FarCase{"rtsp_url_as_file_name", [](const TempDir&, const LoopbackListener& l) { return l.url("rtsp", "/x.wma"); }, false},
-        FarCase{"mms_url_as_file_name", [](const TempDir&, const LoopbackListener& l) { return l.url("mms", "/x.wma"); }, false},
-        FarCase{"udp_url_as_file_name", [](const TempDir&, const LoopbackListener& l) { return l.url("udp", ""); }, false},
+        FarCase{"http_url_as_file_name", [](const TempDir&, const LoopbackListener& l) { return l.url("http", "/x.mp3"); }, FarCase::Fails},
+        FarCase{"rtsp_url_as_file_name", [](const TempDir&, const LoopbackListener& l) { return l.url("rtsp", "/x.wma"); }, FarCase::Fails},
+        FarCase{"mms_url_as_file_name", [](const TempDir&, const LoopbackListener& l) { return l.url("mms", "/x.wma"); }, FarCase::Fails},
+        FarCase{"udp_url_as_file_name", [](const TempDir&, const LoopbackListener& l) { return l.url("udp", ""); }, FarCase::Fails},
         FarCase{"hls_playlist_as_mp3",
-                [](const TempDir& d, const LoopbackListener& l) { return Write(d, "live.mp3", HlsMedia(l)); }, false},
+                [](const TempDir& d, const LoopbackListener& l) { return Write(d, "live.mp3", HlsMedia(l)); }, FarCase::Refused},
         FarCase{"hls_playlist_as_wav",
-                [](const TempDir& d, const LoopbackListener& l) { return Write(d, "live.wav", HlsMedia(l)); }, false},
+                [](const TempDir& d, const LoopbackListener& l) { return Write(d, "live.wav", HlsMedia(l)); }, FarCase::Refused},
         FarCase{"hls_master_playlist_as_wma",
                 [](const TempDir& d, const LoopbackListener& l) {
                     return Write(d, "master.wma",
                                  "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=128000,CODECS=\"mp4a.40.2\"\n" +
                                      l.url("http", "/low.m3u8") + "\n");
-                }, false},
+                }, FarCase::Refused},
         FarCase{"dash_manifest_as_wma",
-                [](const TempDir& d, const LoopbackListener& l) { return Write(d, "film.wma", Dash(l)); }, false},
+                [](const TempDir& d, const LoopbackListener& l) { return Write(d, "film.wma", Dash(l)); }, FarCase::Refused},
         FarCase{"sdp_session_as_wav",
                 [](const TempDir& d, const LoopbackListener& l) {
                     return Write(d, "session.wav",
                                  "v=0\r\no=- 0 0 IN IP4 127.0.0.1\r\ns=radio\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
                                  "a=control:" + l.url("rtsp", "/radio") + "\r\nm=audio " +
                                      std::to_string(l.udpPort()) + " RTP/AVP 0\r\na=rtpmap:0 PCMU/8000\r\n");
-                }, false},
+                }, FarCase::Refused},
         FarCase{"smil_as_mp3",
                 [](const TempDir& d, const LoopbackListener& l) {
                     return Write(d, "show.mp3", "<?xml version=\"1.0\"?>\n<smil><body><audio src=\"" +
                                                     l.url("http", "/a.mp3") + "\"/></body></smil>\n");
-                }, false},
+                }, FarCase::Fails},
         FarCase{"asx_as_wma",
                 [](const TempDir& d, const LoopbackListener& l) {
                     return Write(d, "list.wma", "<asx version=\"3.0\"><entry><ref href=\"" + l.url("http", "/a.wma") +
                                                     "\"/></entry><entry><ref href=\"" + l.url("mms", "/b") +
                                                     "\"/></entry></asx>\n");
-                }, false},
+                }, FarCase::Fails},
         FarCase{"ram_as_mp3",
                 [](const TempDir& d, const LoopbackListener& l) {
                     return Write(d, "radio.mp3", l.url("rtsp", "/a.rm") + "\n" + l.url("http", "/b.ra") + "\n");
-                }, false},
+                }, FarCase::Fails},
         FarCase{"pls_as_wma",
                 [](const TempDir& d, const LoopbackListener& l) {
                     return Write(d, "radio.wma", "[playlist]\nNumberOfEntries=1\nFile1=" + l.url("http", "/s") +
                                                      "\nLength1=-1\nVersion=2\n");
-                }, false},
+                }, FarCase::Fails},
         FarCase{"wma_with_url_script_command",
                 [](const TempDir& d, const LoopbackListener& l) {
                     MakeWmaWithUrlCommand(d.file("tone.wma"), l.url("http", "/page.html"));
                     return d.file("tone.wma");
-                }, true}),
-    [](const auto& p) { return std::string(p.param.name); });
+                }, FarCase::Plays}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
 }  // namespace ksr::test

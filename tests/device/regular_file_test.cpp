@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                     return path;
                 },
                 nullptr}),
-    [](const auto& p) { return std::string(p.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
 }  // namespace ksr::test

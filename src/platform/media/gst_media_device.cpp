@@ -2,11 +2,9 @@
 
 #include <gst/gst.h>
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QTimer>
-#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -65,15 +63,6 @@ private:
     std::shared_ptr<VideoFrames> frames_;
 };
 
-// The local file behind what the engine is given (a file, or a file read as a stream).
-QByteArray EngineFile(const QByteArray& uri) {
-    const QByteArray plain = uri.startsWith("push") ? uri.mid(4) : uri;
-    gchar* location = g_filename_from_uri(plain.constData(), nullptr, nullptr);
-    QByteArray file(location ? location : "");
-    g_free(location);
-    return file;
-}
-
 }  // namespace
 
 QString GstMediaDevice::NoSoundOutputMessage() {
@@ -100,24 +89,9 @@ void GstMediaDevice::RequireOpen() const {
 void GstMediaDevice::Open() {
     Close();
     EnsureEngine();
-    // The element is fixed now: a bare name is taken against today's current directory.
-    gchar* uri = gst_filename_to_uri(file_.constData(), nullptr);
-    gchar* location = uri ? g_filename_from_uri(uri, nullptr, nullptr) : nullptr;
-    location_ = QByteArray(location ? location : "");
-    g_free(location);
-    g_free(uri);
-
-    // Before any reader opens it: a named pipe would block that open for good.
-    if (const QString why = NotARegularFile(location_); !location_.isEmpty() && !why.isEmpty()) {
-        std::fprintf(stderr, "media engine: %s refused: it is %s\n", location_.constData(), why.toUtf8().constData());
-        FailOpen(QString::fromLatin1(kUnknownErrorCode));
-    }
-
     MediaProbe probe = ProbeMedia(file_);
     if (!probe.refusal.isEmpty()) FailOpen(probe.refusal);
     uri_ = probe.uri;
-    // The engine may read a clean copy or the file as a stream: that is the file it may read.
-    location_ = EngineFile(uri_);
     if (standby_) {
         if (turned_into_.path == file_ && turned_into_.uri == uri_ && probe.lengthMs) {
             // The pipeline already plays this file from its start: take it over.
@@ -138,6 +112,17 @@ void GstMediaDevice::Open() {
     // What follows this element is for the player to say anew.
     gapless_->SetNext({});
     engine_copy_ = probe.keepAlive;
+    // The file the engine may read, and nothing else: the user's file or the private copy.
+    const QByteArray fileUri = uri_.startsWith("push") ? uri_.mid(4) : uri_;
+    gchar* location = g_filename_from_uri(fileUri.constData(), nullptr, nullptr);
+    location_ = QByteArray(location ? location : "");
+    g_free(location);
+
+    // Before the engine opens it: a named pipe would block that open for good.
+    if (const QString why = NotARegularFile(location_); !why.isEmpty()) {
+        std::fprintf(stderr, "media engine: %s refused: it is %s\n", location_.constData(), why.toUtf8().constData());
+        FailOpen(QString::fromLatin1(kUnknownErrorCode));
+    }
 
     // What the readers can time alone is opened from the file; the pipeline comes when needed.
     if (probe.lengthMs && !probe.needsEngine) {
@@ -160,6 +145,7 @@ void GstMediaDevice::Open() {
 
 void GstMediaDevice::FailOpen(const QString& text) {
     DestroyPipeline();
+    engine_copy_.reset();
     uri_.clear();
     location_.clear();
     throw KsrError(text);
@@ -295,6 +281,12 @@ void GstMediaDevice::Poll() {
                 break;
         }
     }
+    if (pipeline_->TakeRefusedRequest()) {
+        // A play asked for without waiting was refused: as a refused play, silently not playing.
+        if (mode_ == ModePlaying || mode_ == ModePaused) mode_ = ModeStopped;
+        DestroyPipeline();
+        return;
+    }
     const PipelineNews news = pipeline_->TakeNews();
     if (news.failed || pipeline_->Stuck()) {
         // The pipeline is of no more use; the next Play builds a new one from here.
@@ -306,7 +298,7 @@ void GstMediaDevice::Poll() {
         return;
     }
     if (news.ended && mode_ == ModePlaying) {
-        pipeline_->SetStateSoon(Pipeline::State::Paused);
+        if (!pipeline_->SetState(Pipeline::State::Paused)) DestroyPipeline();
         pipeline_at_ = -1;
         position_ = length_;
         mode_ = ModeStopped;
@@ -327,6 +319,16 @@ int GstMediaDevice::QueryPosition() {
         }
     }
     return position_;
+}
+
+// Halts the pipeline where the position stands; one that refuses is of no more use, and the
+// next Play builds a new one from here.
+void GstMediaDevice::StopPipelineHere(int mode) {
+    if (pipeline_->SetState(Pipeline::State::Paused))
+        pipeline_at_ = position_;
+    else
+        DestroyPipeline();
+    mode_ = mode;
 }
 
 // A seek is only noted here and handed over when the event loop next runs (or when Play needs
@@ -361,7 +363,7 @@ void GstMediaDevice::LeaveTurn() {
 void GstMediaDevice::EndRunAhead() {
     if (!running_ahead_) return;
     running_ahead_ = false;
-    pipeline_->SetStateSoon(Pipeline::State::Paused);
+    if (!pipeline_->SetState(Pipeline::State::Paused)) DestroyPipeline();
     pipeline_at_ = -1;
 }
 
@@ -384,9 +386,9 @@ void GstMediaDevice::Play() {
     LeaveTurn();
     if (mode_ == ModePlaying) return;
     if (mode_ == ModePaused) {
-        pipeline_->SetStateSoon(Pipeline::State::Playing);
-        mode_ = ModePlaying;
-        return;
+        if (Resume()) return;
+        mode_ = ModeStopped;  // a pipeline that will not resume is replaced from here
+        DestroyPipeline();
     }
     if (position_ >= length_) position_ = 0;
     bool fresh = false;
@@ -431,9 +433,7 @@ void GstMediaDevice::Stop() {
     LeaveTurn();
     if (mode_ == ModePlaying || mode_ == ModePaused) {
         if (mode_ == ModePlaying) QueryPosition();
-        pipeline_->SetStateSoon(Pipeline::State::Paused);
-        pipeline_at_ = position_;
-        mode_ = ModeStopped;
+        StopPipelineHere(ModeStopped);
     }
 }
 
@@ -445,13 +445,17 @@ void GstMediaDevice::Pause() {
     LeaveTurn();
     if (mode_ == ModePlaying) {
         QueryPosition();
-        pipeline_->SetStateSoon(Pipeline::State::Paused);
-        pipeline_at_ = position_;
-        mode_ = ModePaused;
-    } else if (mode_ == ModePaused) {
-        pipeline_->SetStateSoon(Pipeline::State::Playing);
-        mode_ = ModePlaying;
+        StopPipelineHere(ModePaused);
+    } else if (mode_ == ModePaused && !Resume()) {
+        // A refused resume falls back to playing from where it stands.
+        Play();
     }
+}
+
+bool GstMediaDevice::Resume() {
+    if (!pipeline_ || !pipeline_->SetState(Pipeline::State::Playing)) return false;
+    mode_ = ModePlaying;
+    return true;
 }
 
 void GstMediaDevice::SetPosition(int ms) {
@@ -464,10 +468,7 @@ void GstMediaDevice::SetPosition(int ms) {
     Poll();
     if (handed_over_ && ms >= length_) return;
     LeaveTurn();
-    if (mode_ == ModePlaying || mode_ == ModePaused) {
-        pipeline_->SetStateSoon(Pipeline::State::Paused);
-        mode_ = ModeStopped;
-    }
+    if (mode_ == ModePlaying || mode_ == ModePaused) StopPipelineHere(ModeStopped);
     position_ = std::clamp(ms, 0, length_);
     // Without a pipeline the place is only noted, Play goes there; at the very end there is
     // nothing to show, and Play starts over from the beginning anyway.

@@ -62,6 +62,8 @@ private:
     [[noreturn]] void FailOpen(const QString& text);
     void ReadLength();
     void Poll();
+    void StopPipelineHere(int mode);
+    bool Resume();
     void SeekPipeline(int ms);
     void IssueSeek();
     // The pipeline ran on into the next element while this one is still the open one: it is of

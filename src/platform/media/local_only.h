@@ -21,4 +21,8 @@ QString ForeignReader(_GstElement* element, const QByteArray& file);
 // Once per process, before the first pipeline.
 void KeepEngineLocal();
 
+// Why caps found no decoder when an element taken out by KeepEngineLocal would have handled them
+// (what the engine reports as a missing decoder is then a refusal); empty when none would.
+QString TakenOutFor(const struct _GstCaps* caps);
+
 }  // namespace ksr

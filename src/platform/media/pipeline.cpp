@@ -126,7 +126,10 @@ void OnAboutToFinish(GstElement* playbin, gpointer data) {
 
 // The platform's sound server when it answers, else a clocked fake sink so playback still runs.
 GstElement* MakeAudioSink(bool* real) {
-    if (GstElement* pulse = gst_element_factory_make("pulsesink", nullptr)) {
+    // A second try: a server busy with another client may refuse one connection.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        GstElement* pulse = gst_element_factory_make("pulsesink", nullptr);
+        if (!pulse) break;
         // A local file needs no deep buffer: the server's default of about 200 ms is heard as a
         // late start. 100 ms in 10 ms segments is what players of local files use.
         g_object_set(pulse, "buffer-time", gint64(100000), "latency-time", gint64(10000), nullptr);
@@ -137,6 +140,7 @@ GstElement* MakeAudioSink(bool* real) {
         gst_element_set_state(pulse, GST_STATE_NULL);
         gst_object_unref(pulse);
     }
+    std::fprintf(stderr, "media engine: no sound server answered; this track plays without sound\n");
     *real = false;
     GstElement* fake = gst_element_factory_make("fakesink", nullptr);
     g_object_set(fake, "sync", TRUE, nullptr);
@@ -326,8 +330,13 @@ bool Pipeline::Seek(int ms, std::chrono::milliseconds bound) {
 void Pipeline::SetStateSoon(State state) {
     GstElement* playbin = playbin_;
     const GstState target = EngineState(state);
-    worker_.Post([playbin, target] { gst_element_set_state(playbin, target); });
+    auto refused = refused_soon_;
+    worker_.Post([playbin, target, refused] {
+        if (gst_element_set_state(playbin, target) == GST_STATE_CHANGE_FAILURE) *refused = true;
+    });
 }
+
+bool Pipeline::TakeRefusedRequest() { return refused_soon_->exchange(false); }
 
 void Pipeline::SeekSoon(int ms) {
     GstElement* playbin = playbin_;
@@ -385,7 +394,7 @@ void Pipeline::SetGains(uint32_t value) {
 }
 
 namespace {
-void Read(GstMessage* message, PipelineNews& news) {
+void Read(GstMessage* message, PipelineNews& news, Pipeline::Guard& guard) {
     GError* error = nullptr;
     gchar* debug = nullptr;
     switch (GST_MESSAGE_TYPE(message)) {
@@ -407,9 +416,20 @@ void Read(GstMessage* message, PipelineNews& news) {
             break;
         case GST_MESSAGE_ELEMENT:
             if (gst_is_missing_plugin_message(message)) {
-                gchar* what = gst_missing_plugin_message_get_description(message);
-                std::fprintf(stderr, "media engine: no decoder installed for %s\n", what ? what : "?");
-                g_free(what);
+                // A type only a network reader takes is a refusal of ours, not a missing decoder.
+                const GstStructure* details = gst_message_get_structure(message);
+                const GstCaps* caps = details && gst_structure_has_field_typed(details, "detail", GST_TYPE_CAPS)
+                                          ? gst_value_get_caps(gst_structure_get_value(details, "detail"))
+                                          : nullptr;
+                if (const QString text = TakenOutFor(caps); !text.isEmpty()) {
+                    std::fprintf(stderr, "media engine: %s\n", text.toUtf8().constData());
+                    std::lock_guard lock(guard.mutex);
+                    if (guard.refusal.isEmpty()) guard.refusal = text;
+                } else {
+                    gchar* what = gst_missing_plugin_message_get_description(message);
+                    std::fprintf(stderr, "media engine: no decoder installed for %s\n", what ? what : "?");
+                    g_free(what);
+                }
             }
             break;
         default: break;
@@ -423,11 +443,11 @@ void Read(GstMessage* message, PipelineNews& news) {
 PipelineNews Pipeline::TakeNews(std::chrono::milliseconds untilError) {
     PipelineNews news;
     GstBus* bus = gst_element_get_bus(playbin_);
-    while (GstMessage* message = gst_bus_pop(bus)) Read(message, news);
+    while (GstMessage* message = gst_bus_pop(bus)) Read(message, news, *guard_);
     if (!news.failed && untilError.count() > 0) {
         if (GstMessage* message = gst_bus_timed_pop_filtered(bus, GstClockTime(untilError.count()) * GST_MSECOND,
                                                              GstMessageType(GST_MESSAGE_ERROR | GST_MESSAGE_DURATION_CHANGED)))
-            Read(message, news);
+            Read(message, news, *guard_);
     }
     gst_object_unref(bus);
     return news;

@@ -71,6 +71,8 @@ public:
     void SeekSoon(int ms);
     // True while requests handed over are not yet done, or a seek has not yet landed.
     bool Settling();
+    // True once since the engine refused a state asked for without waiting.
+    bool TakeRefusedRequest();
 
     std::optional<int> PositionMs();
     std::optional<int> DurationMs();
@@ -88,7 +90,7 @@ public:
 
     // How long a blocking request may take, and how long teardown is waited for.
     static constexpr std::chrono::milliseconds kRequestBound{3000};
-    static constexpr std::chrono::milliseconds kStopBound{1000};
+    static constexpr std::chrono::milliseconds kStopBound{2000};
 
     struct Guard;  // what the engine's threads may read and refuse against
 
@@ -100,6 +102,7 @@ private:
     std::shared_ptr<Guard> guard_;
     bool sound_output_ = false;
     bool seeking_ = false;
+    std::shared_ptr<std::atomic<bool>> refused_soon_ = std::make_shared<std::atomic<bool>>(false);
     EngineWorker worker_;
 };
 
