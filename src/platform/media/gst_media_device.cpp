@@ -282,7 +282,8 @@ void GstMediaDevice::Poll() {
         }
     }
     if (pipeline_->TakeRefusedRequest()) {
-        // A play asked for without waiting was refused: as a refused play, silently not playing.
+        // A state asked for without waiting was refused: as a refused play, silently not
+        // playing; the next Play builds a new pipeline.
         if (mode_ == ModePlaying || mode_ == ModePaused) mode_ = ModeStopped;
         DestroyPipeline();
         return;
@@ -321,13 +322,11 @@ int GstMediaDevice::QueryPosition() {
     return position_;
 }
 
-// Halts the pipeline where the position stands; one that refuses is of no more use, and the
-// next Play builds a new one from here.
+// Halts the pipeline where the position stands, without waiting: one that refuses is found at
+// the next look (Poll), is of no more use, and the next Play builds a new one from there.
 void GstMediaDevice::StopPipelineHere(int mode) {
-    if (pipeline_->SetState(Pipeline::State::Paused))
-        pipeline_at_ = position_;
-    else
-        DestroyPipeline();
+    pipeline_->SetStateSoon(Pipeline::State::Paused);
+    pipeline_at_ = position_;
     mode_ = mode;
 }
 
@@ -453,7 +452,8 @@ void GstMediaDevice::Pause() {
 }
 
 bool GstMediaDevice::Resume() {
-    if (!pipeline_ || !pipeline_->SetState(Pipeline::State::Playing)) return false;
+    if (!pipeline_) return false;
+    pipeline_->SetStateSoon(Pipeline::State::Playing);
     mode_ = ModePlaying;
     return true;
 }
