@@ -1,18 +1,30 @@
 // Saving the playlist's paths to a .pls file and loading them back; names are made again from
 // the paths.
+#include "playlist/playlist_files.h"
+
 #include "platform/text_lines.h"
 #include "playlist/display_name.h"
 #include "ui/main_window/form1.h"
 
 namespace ksr {
 
+std::vector<PlaylistEntry> ReadPlaylistEntries(const QString& file) {
+    std::vector<PlaylistEntry> entries;
+    for (QByteArray& path : LoadTextLines(file)) {
+        QByteArray name = PlaylistDisplayName(path);
+        entries.push_back({std::move(path), std::move(name)});
+    }
+    return entries;
+}
+
 void TForm1::BitBtn18Click() {
     if (!OpenDialog2->Execute()) return;
     // Read first: a file that cannot be read leaves both lists as they were.
-    std::vector<QByteArray> paths = LoadTextLines(OpenDialog2->FileName);
-    std::vector<QByteArray> names;
-    names.reserve(paths.size());
-    for (const QByteArray& path : paths) names.push_back(PlaylistDisplayName(path));
+    std::vector<QByteArray> paths, names;
+    for (PlaylistEntry& e : ReadPlaylistEntries(OpenDialog2->FileName)) {
+        paths.push_back(std::move(e.path));
+        names.push_back(std::move(e.name));
+    }
 
     const int selected = ListBox1->ItemIndex();
     const int n = int(paths.size());
