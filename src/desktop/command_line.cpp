@@ -100,7 +100,7 @@ ResolvedArguments ResolveArguments(const std::vector<QByteArray>& arguments, con
         const QByteArray asPath = argument.startsWith('/') ? argument : folder + argument;
         const bool isPath = !argument.isEmpty() && ::stat(asPath.constData(), &st) == 0;
         if (!isPath && HasScheme(argument)) {
-            const QUrl url(QString::fromUtf8(argument), QUrl::StrictMode);
+            QUrl url(QString::fromUtf8(argument), QUrl::StrictMode);
             const bool local = url.isValid() && url.isLocalFile() &&
                                (url.host().isEmpty() || url.host() == QLatin1String("localhost"));
             if (!local) {
@@ -108,6 +108,7 @@ ResolvedArguments ResolveArguments(const std::vector<QByteArray>& arguments, con
                                       .arg(QString::fromLocal8Bit(argument));
                 continue;
             }
+            url.setHost(QString());  // "localhost" would come back as a network path
             path = QFile::encodeName(url.toLocalFile());
         }
         if (path.contains('\0')) path.truncate(path.indexOf('\0'));
