@@ -81,10 +81,10 @@ void BM_AddFolderOf500Mp3(benchmark::State& state) {
         QElapsedTimer timer;
         timer.start();
         form.SpeedButton776->Click();
-        const double ms = timer.nsecsElapsed() / 1e6;
+        const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
         // Until the window has caught up with the new list (layout and paint).
         QApplication::processEvents();
-        shownMs += timer.nsecsElapsed() / 1e6;
+        shownMs += static_cast<double>(timer.nsecsElapsed()) / 1e6;
         handlerMs += ms;
         bestMs = std::min(bestMs, ms);
         state.SetIterationTime(ms / 1000);

@@ -58,7 +58,7 @@ void OpenAll(benchmark::State& state, const std::vector<QByteArray>& files) {
             benchmark::DoNotOptimize(device.Length());
         }
         device.Close();
-        const double totalMs = timer.nsecsElapsed() / 1e6;
+        const double totalMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
         state.counters["total_ms"] = totalMs;
         state.counters["per_file_ms"] = totalMs / double(files.size());
     }

@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EncodingCase{"vbr", AudioFormat::Mp3Vbr, {{440, 3.0}}},
                       EncodingCase{"xing", AudioFormat::Mp3Xing, {{0, 1.0}, {440, 2.0, 0.5, true}}},
                       EncodingCase{"tiny", AudioFormat::Mp3Cbr, {{440, 0.05}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(Mp3LengthTest, VbrWithoutHeaderIsExactWhereTheEnginesEstimateIsNot) {
     // Quiet first, then noise: the first frames' bit rate says nothing about the rest.
@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
         WrapCase{"ape_and_id3v1", [](const std::string& s) { return s + Ape(300) + Id3v1(); }},
         WrapCase{"all", [](const std::string& s) { return Id3v2(64) + s + Ape(40) + Id3v1(); }},
         WrapCase{"junk_before", [](const std::string& s) { return std::string(700, '\x11') + s; }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(Mp3LengthTest, JunkInsideOrAtTheEndIsSkipped) {
     const std::string path = dir.file("plain.mp3");

@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"folder", [](const TempDir& d) { return d.path(); }},
         BadFile{"empty_path", [](const TempDir&) { return std::string(); }},
         BadFile{"uri_text", [](const TempDir& d) { return "file://" + d.file("good.wav"); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(OpenTest, AnMp3OnlyInNameThatTheEnginePlaysIsAccepted) {
     const std::string path = dir.file("really_a_wave.mp3");

@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(Types, HeardTest,
                                            HeardCase{"mp3_xing", AudioFormat::Mp3Xing, false, 622},
                                            HeardCase{"wma", AudioFormat::Wma, false, 660},
                                            HeardCase{"wmv", AudioFormat::Wma, true, 784}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 using MidiTest = SoundTest;
 
@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(Types, SeekTest,
                                            SeekCase{"mp3_vbr", AudioFormat::Mp3Vbr, 2200},
                                            SeekCase{"mp3_xing", AudioFormat::Mp3Xing, 1234},
                                            SeekCase{"wma", AudioFormat::Wma, 1800}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 using SeekStateTest = SoundTest;
 
@@ -328,7 +328,7 @@ INSTANTIATE_TEST_SUITE_P(
                       VolumeCase{"right_only", 0xFFFF0000u, 0.0, 1.0},
                       VolumeCase{"unequal", 6554u | 45000u << 16, 6554 / 65535.0, 45000 / 65535.0},
                       VolumeCase{"mute", 0u, 0.0, 0.0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 using VolumeChangeTest = SoundTest;
 

@@ -274,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
                     return Written(d, "badcue", Riff(Fmt(kCd) + Chunk("data", Samples(8820)) +
                                                      Chunk("cue ", Le32(1000) + Le32(0))));
                 }, false, -1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // Hostile headers: damaged copies of a file with every kind of chunk. None may crash or hang the
 // reader, and every one it still accepts must be one the engine opens with the same length.

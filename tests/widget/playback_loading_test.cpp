@@ -153,9 +153,9 @@ INSTANTIATE_TEST_SUITE_P(Pictures, FitDisplayTest,
                          ::testing::Values(FitCase{640, 480, 43, 275, 206, 30, 280},
                                            FitCase{320, 240, 87, 278, 209, 29, 279},
                                            FitCase{176, 144, 100, 176, 144, 80, 311}),
-                         [](const auto& info) {
-                             return std::to_string(info.param.pictureWidth) + "x" +
-                                    std::to_string(info.param.pictureHeight);
+                         [](const auto& param_info) {
+                             return std::to_string(param_info.param.pictureWidth) + "x" +
+                                    std::to_string(param_info.param.pictureHeight);
                          });
 
 }  // namespace

@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MonitorAdvanceTest,
                                            AdvanceCase{"none_selected_gives_first", 3, 1, -1, 0},
                                            // the selection, not the playing entry, decides
                                            AdvanceCase{"selection_moved_by_user", 3, 0, 1, 2}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 class MonitorRewindTest : public MonitorTest, public ::testing::WithParamInterface<int> {};
 
@@ -307,7 +307,7 @@ INSTANTIATE_TEST_SUITE_P(
         // targets below 0 go to the device as they are; it keeps the position within the track
         HeldCase{"both_stopped", HeldCase::Stopped, true, true,
                  {"Seek 1", "Play", "Seek 201", "Seek -799", "Play", "Seek -200"}, 0, 0, ModeStopped}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(MonitorTest, SeekThumbSitsAtEightWithMaxZero) {
     StartPlayer();

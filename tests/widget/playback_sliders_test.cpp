@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(Drags, SeekDragTest,
                          ::testing::Values(SeekDragCase{"far_left", -300, 0, 8},
                                            SeekDragCase{"far_right", 400, 22000, 228},
                                            SeekDragCase{"one_pixel_right", 1, 11100, 119}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(SlidersTest, WithNoFileTheSeekBarDoesNothing) {
     StartPlayer();

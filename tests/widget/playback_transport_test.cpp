@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
         TransportCase{"pause_failed_open", Start::FailedOpen, Button::Pause, {}, true, 1, -1, -1},
         TransportCase{"to_start_failed_open", Start::FailedOpen, Button::ToStart, {}, true, 1, -1, -1},
         TransportCase{"to_end_failed_open", Start::FailedOpen, Button::ToEnd, {}, true, 1, -1, -1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 class TransportFlagsTest : public PlaybackFixture {};
 
@@ -211,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, VideoPanelPlayTest,
                                            PanelCase{"play_raises_panel_hidden", false, false, true},
                                            PanelCase{"open_file_panel_shown", true, true, false},
                                            PanelCase{"open_file_panel_hidden", true, false, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
 }  // namespace ksr::test

@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DropCase{"files_and_folder_mixed", {"one.mp3", "album", "Two.WAV"},
                                {"one.mp3", "album/A.wma", "album/b.mid", "Two.WAV"}},
                       DropCase{"same_file_twice", {"one.mp3", "one.mp3"}, {"one.mp3", "one.mp3"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // Through the window's own drop event, as the desktop delivers it.
 TEST_F(DropTest, ADropOnTheWindowAppendsItsLocalFiles) {

@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"down_65_four_rows", 10, 2, 65, {0, 1, 3, 4, 5, 6, 2, 7, 8, 9}, 6},
         MoveCase{"last_down_stays_last", 4, 3, 30, {0, 1, 2, 3}, 3},
         MoveCase{"first_up_stays_first", 4, 0, -30, {0, 1, 2, 3}, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(PlaylistEditingTest, SixtyEntriesEntry40Up30PixelsEndsAt38) {
     const std::vector<QByteArray> before = Numbered(60);
@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(Table, NoEntryDragTest,
                                            NoEntryCase{"below_last_item_down", 3, Qt::LeftButton, 40},
                                            NoEntryCase{"below_last_item_up", 3, Qt::LeftButton, -40},
                                            NoEntryCase{"right_button_nothing_selected", 3, Qt::RightButton, -20}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // ---------------------------------------------------------------- double-click
 
@@ -240,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EditCase{"delete_on_empty_list", -1, false, {}, {}},
                       EditCase{"clear_while_playing", 1, true, Paths({"A", "B", "C"}), {}},
                       EditCase{"clear_empty_list", -1, true, {}, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // ---------------------------------------------------------------- load menu
 
@@ -294,7 +294,7 @@ TEST_P(MenuItemTest, RunsItsCommand) {
 
 INSTANTIATE_TEST_SUITE_P(Table, MenuItemTest,
                          ::testing::Values(MenuCase{"N1", "OpenDialog2"}, MenuCase{"N2", "OpenDialog1"}),
-                         [](const auto& info) { return std::string(info.param.item); });
+                         [](const auto& param_info) { return std::string(param_info.param.item); });
 
 // ---------------------------------------------------------------- highlight
 

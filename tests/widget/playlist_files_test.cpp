@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"bom_on_a_bare_name", "\xef\xbb\xbf" "a.mp3\r\n", {"\xef\xbb\xbf" "a.mp3"}, {"\xef\xbb\xbf" "a.mp3"}},
         ReadCase{"non_ascii_bytes", kCp1251 + "\r\n", {kCp1251}, {"\xcf\xe5\xf1\xed\xff.mp3"}},
         ReadCase{"colon_splits_the_name", "C:song.mp3\r\n/x/a:b.wav\r\n", {"C:song.mp3", "/x/a:b.wav"}, {"song.mp3", "b.wav"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // ---------------------------------------------------------------- selection after a load
 
@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Table, LoadSelectionTest,
                                            SelectionCase{"empty_playlist_5_lines", 0, -1, 5, -1},
                                            SelectionCase{"longer_file_keeps_selection", 2, 1, 7, 1},
                                            SelectionCase{"empty_file", 5, 0, 0, -1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(PlaylistFilesTest, LoadWhileATrackPlaysLeavesPlaybackAlone) {
     device.media["/m/x.mp3"] = {};
@@ -166,9 +166,9 @@ INSTANTIATE_TEST_SUITE_P(Table, SaveNameTest,
                                            TailCase{"LIST.PLS", "LIST.PLS.pls"}, TailCase{"list.Pls", "list.Pls.pls"},
                                            TailCase{"list.pls.txt", "list.pls.txt.pls"}, TailCase{"pls", "pls.pls"},
                                            TailCase{".pls", ".pls"}, TailCase{"список", "список.pls"}),
-                         [](const auto& info) {
+                         [](const auto& param_info) {
                              std::string n;
-                             for (const char* p = info.param.typed; *p; ++p) n += std::isalnum((unsigned char)*p) ? *p : '_';
+                             for (const char* p = param_info.param.typed; *p; ++p) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
                              return "t" + n;
                          });
 

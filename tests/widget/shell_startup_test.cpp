@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StateCase{"trailing_blank", "100 \r\n200\r\n0\r\n", false, 0, false, 0, true},
                       StateCase{"leading_blank_hex", "  $10\r\n0x20\r\n1 \r\n", true, 16, true, 32, true},
                       StateCase{"fourth_line", "5\r\n6\r\n0\r\nextra\r\n", true, 5, true, 6, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(StartupTest, LaterActivationsDoNotMoveTheWindow) {
     WriteStateFile("100\r\n200\r\n1\r\n");

@@ -394,7 +394,7 @@ int GstMediaDevice::QueryPosition() {
 // wall clock, which is what the sound clock does too.
 int GstMediaDevice::PlayingPosition() {
     if (anchor_valid_ && anchor_clock_.elapsed() < kQueryEveryMs)
-        return position_ = std::min<qint64>(anchor_ms_ + anchor_clock_.elapsed(), length_);
+        return position_ = static_cast<int>(std::min<qint64>(anchor_ms_ + anchor_clock_.elapsed(), length_));
     return QueryPosition();
 }
 
