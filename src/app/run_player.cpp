@@ -53,6 +53,7 @@ int RunPlayer(int argc, char** argv) {
     int qtArgc = int(qtArgs.size());
     qtArgs.push_back(nullptr);
     QApplication app(qtArgc, qtArgs.data());
+    ReleaseDisplayProbe();
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopEntryId));
     LoadQtTranslations(app);
 

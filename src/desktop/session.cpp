@@ -23,14 +23,28 @@ void OnSignal(int) {
     [[maybe_unused]] ssize_t n = ::write(g_signalPipe[1], &byte, 1);
 }
 
+// Held until Qt has its own connection: an X server resets when its last client leaves, and a
+// connection made during the reset fails.
+xcb_connection_t* g_displayProbe = nullptr;
+
 bool XDisplayAnswers(const QByteArray& display) {
     xcb_connection_t* c = xcb_connect(display.constData(), nullptr);
     const bool ok = c && xcb_connection_has_error(c) == 0;
-    if (c) xcb_disconnect(c);
+    if (ok) {
+        ReleaseDisplayProbe();
+        g_displayProbe = c;
+    } else if (c) {
+        xcb_disconnect(c);
+    }
     return ok;
 }
 
 }  // namespace
+
+void ReleaseDisplayProbe() {
+    if (g_displayProbe) xcb_disconnect(g_displayProbe);
+    g_displayProbe = nullptr;
+}
 
 DisplayChoice ChooseDisplayPlatform() {
     DisplayChoice choice;

@@ -16,6 +16,8 @@ struct DisplayChoice {
 // The window places itself and is shaped by its colour key, which Wayland clients may not do,
 // so an X display (XWayland on a Wayland session) is preferred whenever one answers.
 DisplayChoice ChooseDisplayPlatform();
+// Closes the connection the choice made to the X display, once Qt has made its own.
+void ReleaseDisplayProbe();
 
 // SIGTERM, SIGHUP and the session manager's request to save and quit run closeWindow once, so
 // the window closes as its own close button closes it.

@@ -10,9 +10,9 @@ ksr_e2e_sound || exit 1
 ksr_e2e_bus || exit 1
 M="$E2E_TMP/media"; mkdir -p "$M/Музыка"
 make_tone "$M/a.wav" 440 3
-make_tone "$M/b.wav" 660 2
+make_tone "$M/b.wav" 660 20
 make_tone "$M/Музыка/c d.wav" 880 3
-make_tone "$M/e.wav" 1320 30
+make_two_tones "$M/e.wav" 1320 15 550 15
 echo "not media" >"$M/notes.txt"
 PC() { playerctl -p ksr3_1 "$@" 2>/dev/null; }
 
@@ -59,7 +59,7 @@ check_eq "$(prop org.mpris.MediaPlayer2 SupportedUriSchemes)" "(<['file']>,)" "S
 check_eq "$(prop org.mpris.MediaPlayer2.Player CanSeek)" "(<true>,)" "CanSeek"
 check_eq "$(prop org.mpris.MediaPlayer2.Player Rate)" "(<1.0>,)" "Rate"
 check_eq "$(PC metadata xesam:url)" "file://$M/b.wav" "xesam:url"
-len=$(PC metadata mpris:length); [ "${len:-0}" -ge 2000000 ] && [ "${len:-0}" -le 2050000 ] && pass "mpris:length in µs" || fail "length $len"
+len=$(PC metadata mpris:length); [ "${len:-0}" -ge 20000000 ] && [ "${len:-0}" -le 20050000 ] && pass "mpris:length in µs" || fail "length $len"
 case "$(PC metadata mpris:trackid)" in *"/org/ksr3_1/ksr/entry/1"*) pass "trackid per entry";; *) fail "trackid $(PC metadata mpris:trackid)";; esac
 
 PC --follow status >"$E2E_TMP/follow" 2>/dev/null &
@@ -107,13 +107,25 @@ err=$(gdbus call --session -d org.mpris.MediaPlayer2.ksr3_1 -o /org/mpris/MediaP
 case "$err" in *"only local files"*) pass "OpenUri refuses other schemes";; *) fail "OpenUri http: $err";; esac
 gdbus monitor --session -d org.mpris.MediaPlayer2.ksr3_1 >"$E2E_TMP/monitor" 2>/dev/null &
 MON=$!; E2E_PIDS+=($MON)
-sleep 0.5
+record_start "$E2E_TMP/rec4.raw"
+sleep 2
+check_eq "$(grep -c PropertiesChanged "$E2E_TMP/monitor")" 0 "no PropertiesChanged while a track just plays on"
 PC position 20
-sleep 0.5
-kill "$MON" 2>/dev/null
+sleep 1.5
+kill "$REC_PID"
 grep -q "Player.Seeked (int64 20" "$E2E_TMP/monitor" && pass "Seeked after a seek" || fail "no Seeked: $(grep -c Seeked "$E2E_TMP/monitor")"
+check_eq "$(pitches_heard "$E2E_TMP/rec4.raw")" "1320 550" "heard the start of the track, then its second half from 20 s"
 p=$(PC position); p=${p%.*}
-[ "${p:-0}" -ge 20 ] && [ "${p:-0}" -le 23 ] && pass "the position moved to 20 s" || fail "position $p"
+[ "${p:-0}" -ge 20 ] && [ "${p:-0}" -le 24 ] && pass "the position reads past 20 s" || fail "position $p"
+# A seek made in the window, a click on the seek bar's left end, is announced too.
+read -r X Y < <(window_pos "$(wait_window "e.wav - KSR3.1" 5)")
+: >"$E2E_TMP/monitor"
+xdotool mousemove $((X + 24 + 11)) $((Y + 16 + 75 + 6)) click 1
+sleep 1
+p=$(PC position); p=${p%.*}
+[ "${p:-99}" -le 5 ] && pass "a click on the seek bar moves back ($p s)" || fail "position after the click $p"
+grep -q "Player.Seeked" "$E2E_TMP/monitor" && pass "Seeked after the window's own seek" || fail "no Seeked for the seek bar"
+kill "$MON" 2>/dev/null
 # The playlist: a, b, c d, a (enqueued), e (playing).
 PC previous
 wait_output "PC metadata xesam:title" "a.wav" 5 && pass "Previous starts the entry before" || fail "previous: $(PC metadata xesam:title)"
@@ -127,10 +139,17 @@ kill -TERM "$KSR_PID"
 wait_exit "$KSR_PID" 10 && pass "SIGTERM ends the player" || fail "still running after SIGTERM"
 [ -f "$XDG_CONFIG_HOME/ksr3.1/load_ksr.dll" ] && check_eq "$(wc -l <"$XDG_CONFIG_HOME/ksr3.1/load_ksr.dll")" 3 "the window state file is written" \
   || fail "no state file after SIGTERM"
-# SIGHUP too, on a player of its own.
+# The user's QT_QPA_PLATFORM wins: this player runs (it is on the bus) without an X window.
+QT_QPA_PLATFORM=offscreen ksr_start --new-instance
+wait_output "playerctl -l | grep -c ksr3_1" 1 10 && pass "the offscreen player runs" || fail "offscreen: $(cat "$E2E_TMP/ksr.err")"
+check_eq "$(xwininfo -root -children | grep -c 'KSR3.1')" 0 "and shows no X window"
+kill -TERM "$KSR_PID"; wait_exit "$KSR_PID" 10
+# On a Wayland session with an X display the window goes to X, where it may place and shape itself;
+# SIGHUP, too, closes it as its close button does.
 rm -f "$XDG_CONFIG_HOME/ksr3.1/load_ksr.dll"
-ksr_start --new-instance
-wait_window "ZLT KSR 3.1 - KSR3.1" 15 >/dev/null || { fail "no window for --new-instance"; cat "$E2E_TMP/ksr.err"; }
+WAYLAND_DISPLAY=wayland-ksr-test XDG_SESSION_TYPE=wayland ksr_start --new-instance
+wait_window "ZLT KSR 3.1 - KSR3.1" 15 >/dev/null && pass "a Wayland session's player shows on the X display" \
+  || { fail "no window for --new-instance"; cat "$E2E_TMP/ksr.err"; }
 sleep 0.5
 kill -HUP "$KSR_PID"
 wait_exit "$KSR_PID" 10 && [ -f "$XDG_CONFIG_HOME/ksr3.1/load_ksr.dll" ] && pass "SIGHUP writes the state too" || fail "SIGHUP"

@@ -135,13 +135,15 @@ tones_heard() {
       if (n == w) { rms = sqrt(sq / w); hz = (rms > 500) ? z / 2 / 0.1 : 0
         k++; f[k] = hz; n = 0; sq = 0; z = 0 } }
     END {
+      # A window holds a whole number of crossings, so one window is off by up to 5 Hz: the mean
+      # of a run is the pitch.
       run = 0
       for (i = 1; i <= k; i++) {
-        if (f[i] > 0 && run > 0 && f[i] > cur * 0.95 && f[i] < cur * 1.05) { run++ }
-        else { if (run >= 3 && cur > 0) printf "%d@%.1f ", int(cur / 10 + 0.5) * 10, start
-               cur = f[i]; run = 1; start = (i - 1) * 0.1 }
+        if (f[i] > 0 && run > 0 && f[i] > cur * 0.95 && f[i] < cur * 1.05) { run++; sum += f[i] }
+        else { if (run >= 3 && cur > 0) printf "%d@%.1f ", int(sum / run / 10 + 0.5) * 10, start
+               cur = f[i]; sum = f[i]; run = 1; start = (i - 1) * 0.1 }
       }
-      if (run >= 3 && cur > 0) printf "%d@%.1f ", int(cur / 10 + 0.5) * 10, start
+      if (run >= 3 && cur > 0) printf "%d@%.1f ", int(sum / run / 10 + 0.5) * 10, start
       print ""
     }'
 }
@@ -153,6 +155,14 @@ pitches_heard() { tones_heard "$@" | tr ' ' '\n' | sed -n 's/@.*//p' | tr '\n' '
 make_tone() {
   gst-launch-1.0 -q audiotestsrc num-buffers=$(( $3 * 44100 / 1024 + 1 )) samplesperbuffer=1024 freq="$2" volume=0.5 ! \
     audio/x-raw,rate=44100,channels=2,format=S16LE ! wavenc ! filesink location="$1"
+}
+
+# A WAV of two sines one after the other: $2 Hz for $3 seconds, then $4 Hz for $5 seconds.
+make_two_tones() {
+  make_tone "$1.1.wav" "$2" "$3" && make_tone "$1.2.wav" "$4" "$5" &&
+  gst-launch-1.0 -q concat name=c ! audioconvert ! wavenc ! filesink location="$1" \
+    filesrc location="$1.1.wav" ! wavparse ! c. filesrc location="$1.2.wav" ! wavparse ! c. &&
+  rm -f "$1.1.wav" "$1.2.wav"
 }
 
 # Waits until $1 (a command) prints $2, for up to $3 seconds.
