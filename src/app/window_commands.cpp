@@ -8,6 +8,7 @@
 #include "platform/errors.h"
 #include "platform/media/media_device.h"
 #include "platform/rounding.h"
+#include "playback/extract_name.h"
 #include "playlist/playlist_files.h"
 #include "ui/main_window/form1.h"
 
@@ -111,7 +112,8 @@ CurrentTrack WindowCommands::Track() {
     if (!t.loaded) return t;
     t.entry = form_->ListBox1->ItemIndex();
     if (t.entry >= 0 && form_->ListBox2->Item(t.entry) != t.path) t.entry = -1;
-    t.title = form_->Label8->Caption();
+    // What the title line shows, without waiting for the monitor's next tick.
+    t.title = QFile::decodeName(ExtractName(form_->State.CurrentFile.isEmpty() ? t.path : form_->State.CurrentFile));
     if (form_->MediaPlayer1->IsOpen()) {
         try {
             t.lengthMs = form_->MediaPlayer1->Length();

@@ -84,6 +84,9 @@ void CloseOnSessionEnd(QCoreApplication& app, std::function<void()> closeWindow)
         ::sigaction(SIGTERM, &sa, nullptr);
         ::sigaction(SIGHUP, &sa, nullptr);
     }
+    // Whatever ends the loop without closing the window first (a session manager's last word)
+    // still closes it.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, close);
     if (auto* gui = qobject_cast<QGuiApplication*>(&app)) {
         QObject::connect(gui, &QGuiApplication::commitDataRequest, gui, [close](QSessionManager&) { close(); });
     }

@@ -19,8 +19,9 @@ DisplayChoice ChooseDisplayPlatform();
 // Closes the connection the choice made to the X display, once Qt has made its own.
 void ReleaseDisplayProbe();
 
-// SIGTERM, SIGHUP and the session manager's request to save and quit run closeWindow once, so
-// the window closes as its own close button closes it.
+// SIGTERM, SIGHUP, the session manager's request to save and quit, and an end of the loop that
+// did not come from the window run closeWindow once, so the window closes as its own close
+// button closes it.
 void CloseOnSessionEnd(QCoreApplication& app, std::function<void()> closeWindow);
 
 // Qt's dialogs and message-box buttons in Russian, like the rest of the interface.
