@@ -12,8 +12,11 @@ QStringList TakeArguments(PlayerCommands& player, const QList<QByteArray>& paths
     QStringList reports;
     const int first = player.EntryCount();
     int added = 0;
-    for (const QByteArray& path : paths) {
-        const QString shown = QString::fromLocal8Bit(path);
+    for (QByteArray path : paths) {
+        // GLib's clients send a path as a byte string with its terminating NUL.
+        if (path.endsWith('\0')) path.chop(1);
+        const qsizetype nul = path.indexOf('\0');
+        const QString shown = QString::fromLocal8Bit(nul < 0 ? path : path.left(nul));
         // Paths can come from another process: only absolute ones mean what the sender meant.
         if (!path.startsWith('/') || path.contains('\0')) {
             reports << CannotOpenFileMessage(shown, QStringLiteral("Not an absolute path"));

@@ -42,7 +42,7 @@ wait_output "PC metadata xesam:title" "b.wav" 8 && pass "then the second" || fai
 sleep 1
 kill "$REC_PID"
 heard=$(pitches_heard "$E2E_TMP/rec1.raw")
-case "$heard" in "440 660"*) pass "heard 440 Hz, then 660 Hz";; *) fail "heard: '$heard'";; esac
+same_pitches "$heard" "440 660" && pass "heard 440 Hz, then 660 Hz" || fail "heard: '$heard'"
 reports=$(grep -c "^ksr3.1: " "$E2E_TMP/ksr.err")
 check_eq "$reports" 3 "one report per refused argument"
 grep -q "^ksr3.1: .*http://example.com/x.mp3.*only local files" "$E2E_TMP/ksr.err" && pass "a web address is refused" \
@@ -93,7 +93,8 @@ wait_output "PC metadata xesam:title" "c d.wav" 5 && pass "the handed-over file 
 check_eq "$(playerctl -l 2>/dev/null | grep -c ksr3_1)" 1 "one player on the bus"
 sleep 1.5
 kill "$REC_PID"
-case "$(pitches_heard "$E2E_TMP/rec3.raw")" in *880*) pass "heard 880 Hz";; *) fail "heard $(pitches_heard "$E2E_TMP/rec3.raw")";; esac
+heard=$(pitches_heard "$E2E_TMP/rec3.raw")
+same_pitches "$heard" 880 && pass "heard 880 Hz" || fail "heard '$heard'"
 "$KSR_BIN" -e "$M/a.wav" 2>/dev/null; check_eq "$?" 0 "an enqueued hand-over exits 0"
 sleep 0.3
 check_eq "$(PC metadata xesam:title)" "c d.wav" "--enqueue starts nothing"
@@ -105,6 +106,16 @@ wait_output "PC metadata xesam:title" "e.wav" 5 && pass "OpenUri plays the file"
 err=$(gdbus call --session -d org.mpris.MediaPlayer2.ksr3_1 -o /org/mpris/MediaPlayer2 \
   -m org.mpris.MediaPlayer2.Player.OpenUri "http://example.com/a.mp3" 2>&1)
 case "$err" in *"only local files"*) pass "OpenUri refuses other schemes";; *) fail "OpenUri http: $err";; esac
+# What another process hands over is checked again: only absolute paths of things that exist.
+got=$(gdbus call --session -d org.ksr3_1.ksr -o /org/ksr3_1/ksr -m org.ksr3_1.ksr.Instance.Open \
+  "[b'relative.wav', b'$M/nothing-here.wav', b'$M/notes.txt']" true 2>&1)
+case "$got" in *"Not an absolute path"*"nothing-here.wav"*"notes.txt"*) pass "a hand-over of bad paths gets their reports";;
+  *) fail "hand-over of bad paths: $got";; esac
+check_eq "$(PC metadata xesam:title)" "e.wav" "and changes nothing"
+gdbus call --session -d org.mpris.MediaPlayer2.ksr3_1 -o /org/mpris/MediaPlayer2 \
+  -m org.mpris.MediaPlayer2.Player.SetPosition /org/ksr3_1/ksr/entry/0 25000000 >/dev/null
+p=$(PC position); p=${p%.*}
+[ "${p:-99}" -le 3 ] && pass "SetPosition for another track is ignored" || fail "SetPosition moved to $p"
 gdbus monitor --session -d org.mpris.MediaPlayer2.ksr3_1 >"$E2E_TMP/monitor" 2>/dev/null &
 MON=$!; E2E_PIDS+=($MON)
 record_start "$E2E_TMP/rec4.raw"
@@ -114,7 +125,8 @@ PC position 20
 sleep 1.5
 kill "$REC_PID"
 grep -q "Player.Seeked (int64 20" "$E2E_TMP/monitor" && pass "Seeked after a seek" || fail "no Seeked: $(grep -c Seeked "$E2E_TMP/monitor")"
-check_eq "$(pitches_heard "$E2E_TMP/rec4.raw")" "1320 550" "heard the start of the track, then its second half from 20 s"
+heard=$(pitches_heard "$E2E_TMP/rec4.raw")
+same_pitches "$heard" "1320 550" && pass "heard the start of the track, then its second half from 20 s" || fail "heard: '$heard'"
 p=$(PC position); p=${p%.*}
 [ "${p:-0}" -ge 20 ] && [ "${p:-0}" -le 24 ] && pass "the position reads past 20 s" || fail "position $p"
 # A seek made in the window, a click on the seek bar's left end, is announced too.
@@ -153,5 +165,40 @@ wait_window "ZLT KSR 3.1 - KSR3.1" 15 >/dev/null && pass "a Wayland session's pl
 sleep 0.5
 kill -HUP "$KSR_PID"
 wait_exit "$KSR_PID" 10 && [ -f "$XDG_CONFIG_HOME/ksr3.1/load_ksr.dll" ] && pass "SIGHUP writes the state too" || fail "SIGHUP"
+
+# No session bus: the player runs on its own, without a word about it.
+DBUS_SESSION_BUS_ADDRESS="unix:path=$E2E_TMP/no-bus" ksr_start "$M/a.wav"
+wait_window "a.wav - KSR3.1" 15 >/dev/null && pass "without a session bus the player runs and plays" || fail "no bus: $(cat "$E2E_TMP/ksr.err")"
+check_eq "$(grep -c '^ksr3.1: ' "$E2E_TMP/ksr.err")" 0 "and reports nothing"
+kill -TERM "$KSR_PID"; wait_exit "$KSR_PID" 10
+
+# A running player that does not answer (stopped): a new launch gives up on it within the bound.
+ksr_start
+FIRST=$KSR_PID
+wait_output "playerctl -l | grep -c ksr3_1" 1 10 || fail "the first player is not on the bus"
+kill -STOP "$FIRST"
+t0=$(date +%s%N)
+ksr_start "$M/b.wav"
+if wait_window "b.wav - KSR3.1" 15 >/dev/null; then
+  ms=$(( ($(date +%s%N) - t0) / 1000000 ))
+  pass "a player that does not answer is left alone ($ms ms to the new window)"
+else
+  fail "no window beside a stopped player: $(cat "$E2E_TMP/ksr.err")"
+fi
+check_eq "$(grep -c '^ksr3.1: ' "$E2E_TMP/ksr.err")" 0 "no report for it"
+kill -TERM "$KSR_PID"; wait_exit "$KSR_PID" 10
+kill -CONT "$FIRST"; kill -TERM "$FIRST"; wait_exit "$FIRST" 10
+
+# Two launches at once: one player, holding both files.
+"$KSR_BIN" "$M/a.wav" >"$E2E_TMP/r1" 2>&1 &
+P1=$!; E2E_PIDS+=($P1)
+"$KSR_BIN" "$M/b.wav" >"$E2E_TMP/r2" 2>&1 &
+P2=$!; E2E_PIDS+=($P2)
+sleep 3
+alive=0
+for p in $P1 $P2; do kill -0 "$p" 2>/dev/null && alive=$((alive + 1)); done
+check_eq "$alive" 1 "two launches at once leave one player"
+check_eq "$(playerctl -l 2>/dev/null | grep -c ksr3_1)" 1 "one player on the bus"
+for p in $P1 $P2; do kill -TERM "$p" 2>/dev/null; wait_exit "$p" 10; done
 
 finish

@@ -151,6 +151,15 @@ tones_heard() {
 # Just the pitches of tones_heard, one word each.
 pitches_heard() { tones_heard "$@" | tr ' ' '\n' | sed -n 's/@.*//p' | tr '\n' ' ' | sed 's/ $//'; }
 
+# Whether the pitches in $1 are those in $2, one for one, each within 2 %.
+same_pitches() {
+  awk -v got="$1" -v want="$2" 'BEGIN {
+    n = split(got, g, " "); m = split(want, w, " ")
+    if (n != m) exit 1
+    for (i = 1; i <= n; i++) if (g[i] < w[i] * 0.98 || g[i] > w[i] * 1.02) exit 1
+  }'
+}
+
 # A WAV of a sine at $2 Hz lasting $3 seconds.
 make_tone() {
   gst-launch-1.0 -q audiotestsrc num-buffers=$(( $3 * 44100 / 1024 + 1 )) samplesperbuffer=1024 freq="$2" volume=0.5 ! \

@@ -136,18 +136,19 @@ TEST_F(DesktopCommandsTest, ArgumentsJoinAsDropsAndPlaylistFilesAndTheFirstStart
     const QStringList got = TakeArguments(
         *commands,
         {root + "/song.mp3", root + "/album", root + "/list.PLS", root + "/cover.jpg", root + "/empty.pls",
-         "relative.mp3", root + "/gone.mp3"},
+         "relative.mp3", root + "/gone.mp3", QByteArray("/x\0/y.mp3", 9), root + "/song.mp3" + '\0'},
         false);
     const std::vector<QByteArray> expected{root + "/song.mp3", root + "/album/A.wav", root + "/album/b.mp3",
-                                           "/x/one.mp3", "rel.mid"};
+                                           "/x/one.mp3", "rel.mid", root + "/song.mp3"};
     EXPECT_EQ(form().ListBox2->Items(), expected);
     EXPECT_EQ(form().ListBox1->Items()[1], QByteArray("A.wav"));
     EXPECT_EQ(form().ListBox1->Items()[4], QByteArray("rel.mid"));
-    ASSERT_EQ(got.size(), 4) << got.join(" | ").toStdString();
+    ASSERT_EQ(got.size(), 5) << got.join(" | ").toStdString();
     EXPECT_TRUE(got[0].contains("cover.jpg"));
     EXPECT_TRUE(got[1].contains("empty.pls"));
     EXPECT_TRUE(got[2].contains("relative.mp3"));
     EXPECT_TRUE(got[3].contains("gone.mp3"));
+    EXPECT_EQ(got[4].toStdString(), "Cannot open file \"/x\". Not an absolute path") << "a NUL inside is refused";
     EXPECT_TRUE(device.log.empty()) << "nothing opens before the caller's turn is over";
     device.media[root + "/song.mp3"].length = 3000;
     ProcessEvents();
