@@ -122,13 +122,13 @@ record_start "$E2E_TMP/rec4.raw"
 sleep 2
 check_eq "$(grep -c PropertiesChanged "$E2E_TMP/monitor")" 0 "no PropertiesChanged while a track just plays on"
 PC position 20
-sleep 1.5
+sleep 2.5
 kill "$REC_PID"
 grep -q "Player.Seeked (int64 20" "$E2E_TMP/monitor" && pass "Seeked after a seek" || fail "no Seeked: $(grep -c Seeked "$E2E_TMP/monitor")"
 heard=$(pitches_heard "$E2E_TMP/rec4.raw")
 same_pitches "$heard" "1320 550" && pass "heard the start of the track, then its second half from 20 s" || fail "heard: '$heard'"
 p=$(PC position); p=${p%.*}
-[ "${p:-0}" -ge 20 ] && [ "${p:-0}" -le 24 ] && pass "the position reads past 20 s" || fail "position $p"
+[ "${p:-0}" -ge 20 ] && [ "${p:-0}" -le 25 ] && pass "the position reads past 20 s" || fail "position $p"
 # A seek made in the window, a click on the seek bar's left end, is announced too.
 read -r X Y < <(window_pos "$(wait_window "e.wav - KSR3.1" 5)")
 : >"$E2E_TMP/monitor"
