@@ -9,7 +9,9 @@
 #include "platform/media/media_device.h"
 #include "platform/rounding.h"
 #include "playback/extract_name.h"
-#include "playlist/playlist_files.h"
+#include "platform/browser_controls.h"
+#include "playlist/display_name.h"
+#include "playlist/formats/playlist_reader.h"
 #include "ui/main_window/form1.h"
 
 namespace ksr {
@@ -17,7 +19,8 @@ namespace {
 
 bool IsPlaylistFile(const QByteArray& path) {
     struct stat st;
-    return path.toLower().endsWith(".pls") && ::stat(path.constData(), &st) == 0 && S_ISREG(st.st_mode);
+    return MatchesMask(ExtractName(path), QString::fromLatin1(kPlaylistFileMask)) &&
+           ::stat(path.constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 }  // namespace
@@ -64,14 +67,17 @@ void WindowCommands::SetPosition(int ms) {
     });
 }
 
-int WindowCommands::Add(const QByteArray& path) {
+int WindowCommands::Add(const QByteArray& path, QStringList& reports) {
     const int before = form_->ListBox1->Count();
     if (IsPlaylistFile(path)) {
-        // Read as the load command reads a list, but appended rather than replacing the playlist.
-        for (const PlaylistEntry& e : ReadPlaylistEntries(QFile::decodeName(path))) {
-            form_->ListBox1->Add(e.name);
-            form_->ListBox2->Add(e.path);
+        // The drop's reading of a list, with its reports handed back rather than shown: they
+        // belong to whoever gave the argument (the terminal of a second launch).
+        const PlaylistRead list = ReadPlaylistFile(QFile::decodeName(path));
+        for (const QByteArray& entry : list.paths) {
+            form_->ListBox1->Add(PlaylistDisplayName(entry));
+            form_->ListBox2->Add(entry);
         }
+        reports << list.reports;
     } else {
         form_->DropFiles({path});
     }

@@ -17,7 +17,7 @@ public:
     void Next() override;
     void Previous() override;
     void SetPosition(int ms) override;
-    int Add(const QByteArray& path) override;
+    int Add(const QByteArray& path, QStringList& reports) override;
     int EntryCount() override;
     void StartEntry(int index) override;
     void Raise() override;

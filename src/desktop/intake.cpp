@@ -24,7 +24,7 @@ QStringList TakeArguments(PlayerCommands& player, const QList<QByteArray>& paths
         }
         int n = 0;
         try {
-            n = player.Add(path);
+            n = player.Add(path, reports);
         } catch (const KsrError& e) {
             reports << e.message();
             continue;

@@ -4,6 +4,7 @@
 // outside does exactly what the matching button or command does.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace ksr {
 
@@ -29,9 +30,10 @@ public:
     virtual void Previous() = 0;     // the entry before the selected one, started as a double-click
     virtual void SetPosition(int ms) = 0;  // as a click on the seek bar at that place
 
-    // Appends what path (absolute) names, as a drop does, or the entries of a playlist file.
-    // Returns the number of entries added.
-    virtual int Add(const QByteArray& path) = 0;
+    // Appends what path (absolute) names, as a drop does: a file, a folder's media files, a
+    // playlist file's entries. Returns the number of entries added; what a list left out goes to
+    // reports. A list that cannot be read raises KsrError.
+    virtual int Add(const QByteArray& path, QStringList& reports) = 0;
     virtual int EntryCount() = 0;
     // Starts an entry as a double-click on its row does.
     virtual void StartEntry(int index) = 0;

@@ -156,6 +156,17 @@ TEST_F(DesktopCommandsTest, ArgumentsJoinAsDropsAndPlaylistFilesAndTheFirstStart
     EXPECT_EQ(Selected(), 0);
 }
 
+TEST_F(DesktopCommandsTest, AListsLeftOutEntriesAreReportedToTheCallerNotShown) {
+    QTemporaryDir dir;
+    const QString list = dir.filePath(QStringLiteral("mix.m3u"));
+    std::ofstream(list.toStdString(), std::ios::binary) << "#EXTM3U\nhttp://example.com/a.mp3\n/x/b.mp3\n";
+    const QStringList got = TakeArguments(*commands, {QFile::encodeName(list)}, true);
+    EXPECT_EQ(form().ListBox2->Items(), std::vector<QByteArray>{"/x/b.mp3"});
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_TRUE(got[0].contains("mix.m3u") && got[0].contains("http")) << got[0].toStdString();
+    EXPECT_TRUE(reports.isEmpty()) << "a hand-over must not wait on a message box: " << Reports();
+}
+
 TEST_F(DesktopCommandsTest, EnqueuedArgumentsStartNothingAndKeepTheSelection) {
     ThreeEntries();
     PlayEntry(1);
