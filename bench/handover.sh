@@ -12,7 +12,6 @@ export KSR_BIN
 . "$here/../tests/e2e/lib.sh"
 ksr_e2e_init || exit 1
 ksr_e2e_sound || exit 1
-ksr_e2e_bus || exit 1
 ROUNDS="${ROUNDS:-5}"
 TONE="$E2E_TMP/tone.wav"
 make_tone "$TONE" 440 2

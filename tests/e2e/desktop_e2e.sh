@@ -7,7 +7,6 @@ set -u
 . "$(dirname "$0")/lib.sh"
 ksr_e2e_init || exit 1
 ksr_e2e_sound || exit 1
-ksr_e2e_bus || exit 1
 M="$E2E_TMP/media"; mkdir -p "$M/Музыка"
 make_tone "$M/a.wav" 440 3
 make_tone "$M/b.wav" 660 20

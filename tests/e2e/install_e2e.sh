@@ -48,7 +48,6 @@ mv "$PREFIX" "$E2E_TMP/moved"
 mkdir -p "$E2E_TMP/elsewhere"
 cd "$E2E_TMP/elsewhere"
 KSR_BIN="$E2E_TMP/moved/bin/ksr"
-ksr_e2e_bus || exit 1
 ksr_start
 cd - >/dev/null
 WIN=$(wait_window "ZLT KSR 3.1 - KSR3.1" 15) && pass "the installed program shows its window" || fail "no window: $(cat "$E2E_TMP/ksr.err")"

@@ -1,4 +1,4 @@
-# Shared helpers of the end-to-end tests: a private X server, the real program, waiting with limits.
+# Shared helpers of the end-to-end tests: a private X server and session bus, the real program, waiting with limits.
 # Source it; call ksr_e2e_init first. Every helper gives up after a timeout rather than hang.
 
 ksr_e2e_init() {
@@ -19,7 +19,8 @@ ksr_e2e_init() {
     n=$(head -n 1 "$E2E_TMP/display" 2>/dev/null)
     if [ -n "$n" ]; then
       export DISPLAY=":$n"
-      xdpyinfo >/dev/null 2>&1 && return 0
+      # A session bus of its own, so the player never meets one of the user's or another test's.
+      xdpyinfo >/dev/null 2>&1 && { ksr_e2e_bus; return; }
     fi
     sleep 0.1
   done
@@ -100,7 +101,7 @@ PA
   return 1
 }
 
-# A private session bus of the test's own; exports DBUS_SESSION_BUS_ADDRESS.
+# A private session bus of the test's own (ksr_e2e_init starts one); exports DBUS_SESSION_BUS_ADDRESS.
 ksr_e2e_bus() {
   local i
   dbus-daemon --session --nofork --nopidfile --print-address=1 >"$E2E_TMP/bus" 2>"$E2E_TMP/bus.log" &
