@@ -198,6 +198,12 @@ alive=0
 for p in $P1 $P2; do kill -0 "$p" 2>/dev/null && alive=$((alive + 1)); done
 check_eq "$alive" 1 "two launches at once leave one player"
 check_eq "$(playerctl -l 2>/dev/null | grep -c ksr3_1)" 1 "one player on the bus"
-for p in $P1 $P2; do kill -TERM "$p" 2>/dev/null; wait_exit "$p" 10; done
+# Quit from the bus closes it as the close button does.
+rm -f "$XDG_CONFIG_HOME/ksr3.1/load_ksr.dll"
+gdbus call --session -d org.mpris.MediaPlayer2.ksr3_1 -o /org/mpris/MediaPlayer2 -m org.mpris.MediaPlayer2.Quit >/dev/null
+ended=0
+for p in $P1 $P2; do wait_exit "$p" 10 && ended=$((ended + 1)); done
+check_eq "$ended" 2 "Quit ends the player"
+[ -f "$XDG_CONFIG_HOME/ksr3.1/load_ksr.dll" ] && pass "Quit writes the window state" || fail "no state file after Quit"
 
 finish

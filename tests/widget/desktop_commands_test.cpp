@@ -107,6 +107,22 @@ TEST_F(DesktopCommandsTest, VolumeIsTheSlidersAndTheThumbFollows) {
     EXPECT_EQ(waveOut.value, 0xFFFFFFFFu);
 }
 
+TEST_F(DesktopCommandsTest, RaiseBringsBackAMinimisedWindowAndQuitClosesAsTheCloseButton) {
+    form().showMinimized();
+    ProcessEvents();
+    ASSERT_TRUE(form().isMinimized());
+    commands->Raise();
+    ProcessEvents();
+    EXPECT_FALSE(form().isMinimized());
+    EXPECT_TRUE(form().isVisible());
+    form().move(123, 77);
+    commands->Quit();
+    EXPECT_FALSE(form().isVisible());
+    const auto state = ReadStateFile();
+    ASSERT_TRUE(state.has_value()) << "the close writes the window state";
+    EXPECT_TRUE(state->startsWith("123\r\n77\r\n")) << state->toStdString();
+}
+
 TEST_F(DesktopCommandsTest, TrackShowsTheOpenEntry) {
     CurrentTrack none = commands->Track();
     EXPECT_FALSE(none.loaded);
