@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QCoreApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
@@ -26,6 +27,18 @@ QByteArray CurrentFolder() {
     return folder.isEmpty() ? QByteArrayLiteral("/") : folder;
 }
 
+bool HandOverWithoutDisplay(const char* program, const ResolvedArguments& resolved, bool enqueue) {
+    QByteArray name(program);
+    char* args[] = {name.data(), nullptr};
+    int count = 1;
+    QCoreApplication core(count, args);
+    SingleInstance instance;
+    QStringList reports;
+    if (instance.Start(resolved.paths, enqueue, true, &reports) != SingleInstance::Role::HandedOver) return false;
+    WriteReports(resolved.reports + reports);
+    return true;
+}
+
 }  // namespace
 
 int RunPlayer(int argc, char** argv) {
@@ -36,8 +49,11 @@ int RunPlayer(int argc, char** argv) {
         std::fputs(commandLine.standardError.toLocal8Bit().constData(), stderr);
         return commandLine.exitCode;
     }
+    const ResolvedArguments resolved = ResolveArguments(commandLine.arguments, CurrentFolder());
     const DisplayChoice display = ChooseDisplayPlatform();
     if (!display.error.isEmpty()) {
+        // A terminal without a display can still hand its files to the player on the desktop.
+        if (!commandLine.newInstance && HandOverWithoutDisplay(argc > 0 ? argv[0] : "ksr", resolved, commandLine.enqueue)) return 0;
         WriteReports({display.error});
         return 1;
     }
@@ -57,7 +73,6 @@ int RunPlayer(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopEntryId));
     LoadQtTranslations(app);
 
-    const ResolvedArguments resolved = ResolveArguments(commandLine.arguments, CurrentFolder());
     WriteReports(resolved.reports);
     SingleInstance instance;
     QStringList handOverReports;

@@ -94,7 +94,9 @@ sleep 1.5
 kill "$REC_PID"
 heard=$(pitches_heard "$E2E_TMP/rec3.raw")
 same_pitches "$heard" 880 && pass "heard 880 Hz" || fail "heard '$heard'"
-"$KSR_BIN" -e "$M/a.wav" 2>/dev/null; check_eq "$?" 0 "an enqueued hand-over exits 0"
+# A terminal without a display still hands over (enqueued: nothing else changes).
+env -u DISPLAY -u WAYLAND_DISPLAY "$KSR_BIN" -e "$M/a.wav" 2>"$E2E_TMP/e3"; check_eq "$?" 0 "an enqueued hand-over without a display exits 0"
+check_eq "$(wc -c <"$E2E_TMP/e3")" 0 "and says nothing"
 sleep 0.3
 check_eq "$(PC metadata xesam:title)" "c d.wav" "--enqueue starts nothing"
 
