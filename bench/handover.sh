@@ -11,7 +11,7 @@ KSR_BIN="${1:-$here/../build/ksr}"
 export KSR_BIN
 . "$here/../tests/e2e/lib.sh"
 ksr_e2e_init || exit 1
-ksr_e2e_sound || exit 1
+e2e_sound_start || { echo "pulseaudio did not start: $(cat "$E2E_TMP/pulse/log")" >&2; exit 1; }
 ROUNDS="${ROUNDS:-5}"
 TONE="$E2E_TMP/tone.wav"
 make_tone "$TONE" 440 2

@@ -12,7 +12,7 @@ ksr_e2e_init || exit 1
 PLAY_SECONDS="${PLAY_SECONDS:-30}"
 HZ=$(getconf CLK_TCK)
 
-ksr_e2e_sound || exit 1
+e2e_sound_start || { echo "pulseaudio did not start: $(cat "$E2E_TMP/pulse/log")" >&2; exit 1; }
 
 MP3="$E2E_TMP/tone60.mp3"
 gst-launch-1.0 -q audiotestsrc num-buffers=2584 samplesperbuffer=1024 freq=440 volume=0.5 ! \

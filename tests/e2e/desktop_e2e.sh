@@ -6,7 +6,7 @@
 set -u
 . "$(dirname "$0")/lib.sh"
 ksr_e2e_init || exit 1
-ksr_e2e_sound || exit 1
+e2e_sound_start || { echo "pulseaudio did not start: $(cat "$E2E_TMP/pulse/log")" >&2; exit 1; }
 M="$E2E_TMP/media"; mkdir -p "$M/Музыка"
 make_tone "$M/a.wav" 440 3
 make_tone "$M/b.wav" 660 20
