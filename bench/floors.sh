@@ -132,7 +132,7 @@ ksr_with_playlist() {  # paths...
   xdotool mousemove $((X + 24 + 171 + 20)) $((Y + 169 + 293 + 6)) click 1
   sleep 0.4
   xdotool key Down Down Return
-  wait_window "Open" 10 >/dev/null || { echo "no load dialog"; return 1; }
+  { wait_window "Открыть" 10 || wait_window "Open" 1; } >/dev/null || { echo "no load dialog"; return 1; }
   xdotool mousemove $((X + 24 + 171 + 20)) $((Y + 169 + 200))
   xdotool type --delay 5 "$T/list.pls"; xdotool key Return
   sleep 1
