@@ -8,7 +8,8 @@
 #   resident memory while playing            mp3 and 640 x 480 wmv, against gst-play-1.0
 #   idle CPU, window open                    against the bare Qt window
 # Sound is heard on a private PulseAudio null sink, pictures on a private Xvfb. It prints; it never
-# passes or fails. Usage: bench/floors.sh [path/to/ksr]   (ROUNDS, PLAY_SECONDS, IDLE_SECONDS)
+# passes or fails. Usage: bench/floors.sh [path/to/ksr]   (ROUNDS, PLAY_SECONDS, IDLE_SECONDS;
+# STARTUP_ONLY=1 stops after the launch and idle figures)
 set -u
 here="$(cd "$(dirname "$0")" && pwd)"
 KSR_BIN="$(realpath "${1:-$here/../build/ksr}")"
@@ -160,6 +161,14 @@ sleep "$IDLE_SECONDS"
 FIG[idle]=$(awk -v d=$(( $(cpu_ticks "$KSR_PID") - k0 )) -v hz="$HZ" 'BEGIN { printf "%.2f", d / hz }')
 FLOOR[idle]=$(awk -v d=$(( $(cpu_ticks $BARE) - b0 )) -v hz="$HZ" 'BEGIN { printf "%.2f", d / hz }')
 stop_pid "$KSR_PID"; stop_pid $BARE
+row() { printf '%-44s %12s %12s %8s\n' "$1" "$2" "$3" "$4"; }
+if [ -n "${STARTUP_ONLY:-}" ]; then
+  echo
+  row "figure" "ksr" "floor" "ratio"
+  row "launch to main window mapped (ms)" "${FIG[launch]}" "${FLOOR[launch]}" "$(ratio "${FIG[launch]}" "${FLOOR[launch]}")"
+  row "idle CPU over ${IDLE_SECONDS} s, window open (s)" "${FIG[idle]}" "${FLOOR[idle]}" "-"
+  exit 0
+fi
 
 # --- first sound --------------------------------------------------------------------------------
 k=(); g=()
@@ -221,7 +230,6 @@ HELD=$(QT_QPA_PLATFORM=offscreen KSR_HELD_MEDIA="$T/video.wmv" timeout 120 "$BUI
 read -r FIG[held_mean] FIG[held_worst] <<<"$HELD"
 
 # --- the table ----------------------------------------------------------------------------------
-row() { printf '%-44s %12s %12s %8s\n' "$1" "$2" "$3" "$4"; }
 echo
 row "figure" "ksr" "floor" "ratio"
 row "launch to main window mapped (ms)" "${FIG[launch]}" "${FLOOR[launch]}" "$(ratio "${FIG[launch]}" "${FLOOR[launch]}")"

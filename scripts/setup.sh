@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   # build
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev libxcb-shape0-dev qt6-svg-dev libxcb1-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev libxcb-shape0-dev qt6-svg-dev libxcb1-dev libfontconfig-dev
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # run: the media engine, its decoders, MIDI through a General MIDI soundfont, sound output

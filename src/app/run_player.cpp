@@ -12,6 +12,7 @@
 #include "desktop/session.h"
 #include "desktop/single_instance.h"
 #include "platform/dispatcher.h"
+#include "platform/font_warmup.h"
 #include "platform/media/engine_start.h"
 #include "platform/media/gst_media_device.h"
 #include "platform/media/pipeline_wave_out.h"
@@ -69,8 +70,9 @@ int RunPlayer(int argc, char** argv) {
     }
     int qtArgc = int(qtArgs.size());
     qtArgs.push_back(nullptr);
-    // The engine starts beside the window, which shows without waiting for it.
+    // The engine and the fonts are made ready beside the window, which shows without waiting for them.
     StartEngineInBackground();
+    WarmFontsInBackground();
     QApplication app(qtArgc, qtArgs.data());
     ReleaseDisplayProbe();
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopEntryId));

@@ -206,25 +206,42 @@ void TImage::SetPicture(const QImage& image) {
     RebuildPixmap();
 }
 
-void TImage::MatchScreenDensity() {
-    if (devicePixelRatioF() != built_ratio_) RebuildPixmap();
+bool TImage::MatchScreenDensity() {
+    // A picture not made yet is made for the ratio it is first painted at.
+    if (pixmap_stale_ || devicePixelRatioF() == built_ratio_) return false;
+    RebuildPixmap();
+    return true;
 }
 
 void TImage::RebuildPixmap() {
-    built_ratio_ = devicePixelRatioF();
-    pixmap_ = DensePixmap(picture_path_, picture_, built_ratio_, transparent_, &shown_density_);
+    pixmap_stale_ = true;
     update();
 }
 
+const QPixmap& TImage::Pixmap() const {
+    if (pixmap_stale_) {
+        pixmap_stale_ = false;
+        built_ratio_ = devicePixelRatioF();
+        pixmap_ = DensePixmap(picture_path_, picture_, built_ratio_, transparent_, &shown_density_);
+    }
+    return pixmap_;
+}
+
+double TImage::ShownDensity() const {
+    Pixmap();
+    return shown_density_;
+}
+
 void TImage::paintEvent(QPaintEvent*) {
-    if (pixmap_.isNull()) return;
+    const QPixmap& pixmap = Pixmap();
+    if (pixmap.isNull()) return;
     QPainter p(this);
     // A picture of another density than the screen's is scaled without smoothing: keyed edges
     // stay hard and nothing is blurred.
     if (stretch_) {
-        p.drawPixmap(rect(), pixmap_);
+        p.drawPixmap(rect(), pixmap);
     } else {
-        p.drawPixmap(0, 0, pixmap_);
+        p.drawPixmap(0, 0, pixmap);
     }
 }
 
@@ -346,18 +363,20 @@ void TBitBtn::SetWindowShape(const QPainterPath& outline) {
     UpdateShape();
 }
 
-void TBitBtn::UpdateShape() {
+bool TBitBtn::UpdateShape() {
     const qreal ratio = devicePixelRatioF();
-    if (outline_.isEmpty() || ratio == shape_ratio_) return;
+    if (outline_.isEmpty() || ratio == shape_ratio_) return false;
     shape_ratio_ = ratio;
     // The mask is in logical pixels: it covers every device pixel of the outline, and painting
     // is clipped to the outline itself, so the round edge is as fine as the screen.
     setMask(LogicalCover(DevicePixelsOf(outline_, size(), ratio), ratio));
+    return true;
 }
 
-void TBitBtn::MatchScreenDensity() {
-    if (devicePixelRatioF() != built_ratio_) RebuildGlyph();
-    UpdateShape();
+bool TBitBtn::MatchScreenDensity() {
+    const bool rebuilt = devicePixelRatioF() != built_ratio_;
+    if (rebuilt) RebuildGlyph();
+    return UpdateShape() || rebuilt;
 }
 
 void TBitBtn::paintEvent(QPaintEvent*) {

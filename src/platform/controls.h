@@ -157,19 +157,24 @@ public:
     void SetTransparent(bool on) { transparent_ = on; RebuildPixmap(); }
     // Shows the denser file beside the loaded one that suits the screen now (see dense_pictures.h);
     // the density shown is the screen's own where a denser picture had to be brought down to it.
-    void MatchScreenDensity();
-    double ShownDensity() const { return shown_density_; }
+    // True when the picture had to be remade.
+    bool MatchScreenDensity();
+    double ShownDensity() const;
 
 protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
     void RebuildPixmap();
+    // Made when first needed: a picture replaced before it is shown (the form's own, then the
+    // skin's) is never turned into a pixmap.
+    const QPixmap& Pixmap() const;
     QImage picture_;
     QString picture_path_;  // empty for a picture set in code: it has no denser files
-    QPixmap pixmap_;
-    double shown_density_ = 1.0;
-    qreal built_ratio_ = 0;  // the screen ratio pixmap_ was made for
+    mutable QPixmap pixmap_;
+    mutable double shown_density_ = 1.0;
+    mutable bool pixmap_stale_ = false;
+    mutable qreal built_ratio_ = 0;  // the screen ratio pixmap_ was made for
     bool stretch_ = false;
     bool transparent_ = false;
 };
@@ -233,7 +238,7 @@ public:
     void SetWindowShape(const QPainterPath& outline);
     void Click() { Dispatch([this] { if (OnClick) OnClick(); }); }
     // Glyph and shape for the screen's density now.
-    void MatchScreenDensity();
+    bool MatchScreenDensity();  // true when the glyph or the mask changed
     double ShownDensity() const { return shown_density_; }
 
 protected:
@@ -241,7 +246,7 @@ protected:
 
 private:
     void RebuildGlyph();
-    void UpdateShape();
+    bool UpdateShape();
     QImage glyph_;
     QString glyph_path_;
     QPixmap glyph_pixmap_;

@@ -200,6 +200,8 @@ private:
     bool color_key_pending_ = false;
     bool density_pending_ = false;
     qreal density_ratio_ = 0;  // the screen ratio the pictures and shapes were last matched to
+    qreal key_ratio_ = 0;      // the screen ratio of the last see-through outline
+    bool browser_started_ = false;
 };
 
 extern TForm1* Form1;

@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "platform/dispatcher.h"
 #include "platform/media/media_device.h"
@@ -116,9 +117,6 @@ TForm1::TForm1(const PlayerServices& services)
                        static_cast<QWidget*>(Panel11), static_cast<QWidget*>(Panel13)}) {
         WatchVisibility(w);
     }
-    // The browser's controls take the folder of start-up; they are filled once the window is up,
-    // since the panel they sit on starts hidden and reading a folder can take a while.
-    QTimer::singleShot(0, this, [this] { Dispatch([this] { InitFolderBrowser(); }); });
     TTimer::SetPace([this] {
         if (State.RewindHeld || State.ForwardHeld || State.SeekDragging || State.VolumeDragging ||
             State.WindowDragging) {
@@ -411,6 +409,7 @@ void TForm1::UpdateColorKey() {
     // Every pixel painted exactly in maroon is see-through and lets the mouse through. The
     // picture is taken in the window's device pixels, so the outline is as fine as the screen.
     const qreal ratio = devicePixelRatioF();
+    key_ratio_ = ratio;
     const QImage picture = grab().toImage();
     SetWindowDeviceShape(this, OpaqueRegion(picture, qRgb(128, 0, 0)), ratio);
 }
@@ -418,9 +417,11 @@ void TForm1::UpdateColorKey() {
 void TForm1::MatchScreenDensity() {
     density_pending_ = false;
     density_ratio_ = devicePixelRatioF();
-    for (TImage* image : findChildren<TImage*>()) image->MatchScreenDensity();
-    for (TBitBtn* button : findChildren<TBitBtn*>()) button->MatchScreenDensity();
-    ScheduleColorKeyUpdate();
+    // The outline is taken again only when what it was taken from has changed.
+    bool changed = density_ratio_ != key_ratio_;
+    for (TImage* image : findChildren<TImage*>()) changed |= image->MatchScreenDensity();
+    for (TBitBtn* button : findChildren<TBitBtn*>()) changed |= button->MatchScreenDensity();
+    if (changed) ScheduleColorKeyUpdate();
 }
 
 void TForm1::ScheduleDensityMatch() {
@@ -433,6 +434,13 @@ void TForm1::paintEvent(QPaintEvent*) {
     // The first paint at a ratio tells it, whatever changed it: the first show (the pictures were
     // loaded before the window had a screen), a move to another screen, the scale itself.
     if (devicePixelRatioF() != density_ratio_) ScheduleDensityMatch();
+    if (!browser_started_ && windowHandle() && windowHandle()->isExposed()) {
+        // The browser's controls take the folder of start-up once the window is on the screen
+        // (not at the outline's grab): the panel they sit on starts hidden, and reading a folder
+        // can take a while.
+        browser_started_ = true;
+        QTimer::singleShot(0, this, [this] { Dispatch([this] { InitFolderBrowser(); }); });
+    }
     QPainter p(this);
     p.fillRect(rect(), ToQColor(clMaroon));
 }
