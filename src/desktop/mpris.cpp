@@ -18,7 +18,8 @@ namespace {
 const char kObjectPath[] = "/org/mpris/MediaPlayer2";
 const char kServiceName[] = "org.mpris.MediaPlayer2.ksr3_1";
 const char kPlayerInterface[] = "org.mpris.MediaPlayer2.Player";
-// Often enough that an applet follows a track change at once, far below the monitor's pace.
+// Often enough that an applet follows a track change at once; an idle window slows it as it
+// slows its own timers, and any input brings the pace back.
 constexpr int kWatchIntervalMs = 250;
 // A position further than this from where playing would have taken it was moved by a seek.
 constexpr qint64 kJumpToleranceMs = 1500;
@@ -57,8 +58,8 @@ QStringList SupportedMimeTypes() {
 Mpris::Mpris(PlayerCommands* player, QObject* parent) : QObject(parent), player_(player) {
     new MprisRootAdaptor(this);
     new MprisPlayerAdaptor(this);
-    watch_.setInterval(kWatchIntervalMs);
-    connect(&watch_, &QTimer::timeout, this, &Mpris::Check);
+    watch_ = new TTimer(this, QStringLiteral("MprisWatch"), kWatchIntervalMs);
+    watch_->OnTimer = [this] { Check(); };
 }
 
 bool Mpris::Publish() {
@@ -79,7 +80,7 @@ bool Mpris::Publish() {
     last_ = Take();
     announced_ = true;
     sinceLast_.start();
-    watch_.start();
+    watch_->SetEnabled(true);
     return true;
 }
 

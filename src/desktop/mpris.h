@@ -7,10 +7,10 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QStringList>
-#include <QTimer>
 #include <QVariantMap>
 
 #include "desktop/player_commands.h"
+#include "platform/controls.h"
 
 namespace ksr {
 
@@ -47,7 +47,8 @@ private:
     void DetectJump();
 
     PlayerCommands* player_;
-    QTimer watch_;
+    // On the window's clock: at its pace, so an idle player is not woken four times a second.
+    TTimer* watch_;
     Snapshot last_;
     bool announced_ = false;
     QString service_;
