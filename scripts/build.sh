@@ -2,7 +2,7 @@
 # Configures and builds everything into build/ (or $KSR_BUILD_DIR).
 # KSR_WERROR=ON|OFF sets whether warnings stop the build, KSR_SANITIZE=ON|OFF whether it carries
 # AddressSanitizer and UndefinedBehaviorSanitizer; left unset, a build keeps its last choice.
-# KSR_CMAKE_ARGS adds further configure arguments (a compiler, say).
+# KSR_CMAKE_ARGS adds further configure arguments (a compiler, say); KSR_BUILD_TARGET builds one target.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${KSR_BUILD_DIR:-$root/build}"
@@ -26,4 +26,4 @@ if ! log="$(cmake -S "$root" -B "$build" -G Ninja "${args[@]}" 2>&1)"; then
   echo "ksr3.1 build: configuring $build failed" >&2
   exit 1
 fi
-cmake --build "$build" --parallel "$(nproc)"
+cmake --build "$build" --parallel "$(nproc)" ${KSR_BUILD_TARGET:+--target "$KSR_BUILD_TARGET"}
