@@ -27,10 +27,12 @@ std::vector<QByteArray> Seeds() {
 
 namespace {
 
-// Fewest bytes a frame of the stream can take: the lowest bit rate, no padding.
+// Fewest bytes a frame of the stream can take: the lowest bit rate, no padding (layer I counts
+// in 4-byte slots).
 int64_t SmallestFrame(int64_t samplesPerFrame, int rate) {
-    const int64_t lowestBitrate = rate >= 32000 || samplesPerFrame == 384 ? 32000 : 8000;
-    return samplesPerFrame * lowestBitrate / 8 / rate;
+    if (samplesPerFrame == 384) return 12 * 32000 / rate * 4;
+    const int64_t lowestBitrate = rate >= 32000 ? 32000 : 8000;
+    return samplesPerFrame / 8 * lowestBitrate / rate;
 }
 
 bool IsMpegRate(int rate) {
