@@ -14,10 +14,9 @@ std::vector<QByteArray> SplitTextLines(const QByteArray& data);
 // KsrError(CannotOpenFileMessage(path, <system reason>)).
 std::vector<QByteArray> LoadTextLines(const QString& path);
 
-// Writes every line followed by CR LF (0 bytes for no lines), through a temporary
-// file beside the target that is renamed over it, so a failed save leaves the old
-// file whole and no temporary file behind. A failure raises
-// KsrError(CannotCreateFileMessage(path, <system reason>)).
+// Writes every line followed by CR LF (0 bytes for no lines) by SaveFileContent, so a
+// failed save leaves the old file whole and the user's links, owners and permissions
+// stay. A failure raises KsrError(CannotCreateFileMessage(path, <system reason>)).
 void SaveTextLines(const QString& path, const std::vector<QByteArray>& lines);
 
 // Reads a whole file (paths are encoded with QFile::encodeName). Returns 0 and

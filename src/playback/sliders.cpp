@@ -1,5 +1,7 @@
 // The seek bar and the volume slider: bitmap thumbs on bitmap bars in the title panel.
 #include <QCursor>
+#include <algorithm>
+#include <climits>
 
 #include "playback/handler_support.h"
 #include "playback/slider_math.h"
@@ -49,6 +51,17 @@ void TForm1::Image3Click() {
     // clamped position.
     MoveLeft(Image4, cursorX - Left() - 8);
     TrackBar1->SetPosition(SeekPositionFromThumb(Image4->x(), TrackBar1->Max()));
+    MediaPlayer1->SetPosition(TrackBar1->Position());
+    if (State.ResumeAfterSeek == 1) MediaPlayer1->Play();
+}
+
+void TForm1::SeekBy(int ms) {
+    if (MediaPlayer1->FileName().isEmpty()) return;
+    const long long target = static_cast<long long>(MediaPlayer1->Position()) + ms;
+    State.ResumeAfterSeek = MediaPlayer1->Mode() == ModePlaying ? 1 : 0;
+    MediaPlayer1->Stop();
+    // The track bar clamps the target into the track.
+    TrackBar1->SetPosition(static_cast<int>(std::clamp<long long>(target, INT_MIN, INT_MAX)));
     MediaPlayer1->SetPosition(TrackBar1->Position());
     if (State.ResumeAfterSeek == 1) MediaPlayer1->Play();
 }

@@ -23,14 +23,14 @@ protected:
         music = root + "/music";
         for (const char* f : {"a.mp3", "B.WAV", "c.mid", "d.Midi", "e.wma", "f.wmv", "z.MP3", "notes.txt",
                               ".hidden.mp3", "cover.jpg", "Sub/s.wav", "Sub/.h.wav", "alpha/readme",
-                              "folder.mp3/inside.mp3", ".git/x.mp3", "empty/notes.txt"}) {
+                              "folder.mp3/inside.mp3", ".git/x.mp3", "empty/notes.txt", "*x.wav"}) {
             const QString path = QFile::decodeName(music + "/" + f);
             QDir().mkpath(QFileInfo(path).path());
             if (!QByteArray(f).endsWith('/')) WriteBytes(path, "not really media");
         }
         QFile::link(QStringLiteral("a.mp3"), QFile::decodeName(music + "/link.mp3"));
         QFile::link(QStringLiteral("gone.mp3"), QFile::decodeName(music + "/dangling.mp3"));
-        for (const char* f : {"a.mp3", "B.WAV", "c.mid", "d.Midi", "e.wma", "f.wmv", "link.mp3", "z.MP3", "s.wav"}) {
+        for (const char* f : {"*x.wav", "a.mp3", "B.WAV", "c.mid", "d.Midi", "e.wma", "f.wmv", "link.mp3", "z.MP3", "s.wav"}) {
             device.media[f].length = 1000 + int(strlen(f));
         }
         StartPlayer();
@@ -69,7 +69,7 @@ protected:
     }
 
     QByteArray root, music;
-    const std::vector<QByteArray> musicFiles{"a.mp3", "B.WAV", "c.mid", "d.Midi", "e.wma", "f.wmv", "link.mp3", "z.MP3"};
+    const std::vector<QByteArray> musicFiles{"*x.wav", "a.mp3", "B.WAV", "c.mid", "d.Midi", "e.wma", "f.wmv", "link.mp3", "z.MP3"};
 };
 
 TEST_F(FolderBrowserTest, FileListShowsMatchingNormalFilesSortedWithoutCase) {
@@ -178,7 +178,7 @@ TEST_F(FolderBrowserTest, AFileThatFailsToOpenEndsTheAddThere) {
     Show(music);
     Add();
     EXPECT_EQ(reports, QStringList({"The file could not be decoded"}));
-    EXPECT_EQ(form().ListBox2->Items(), std::vector<QByteArray>({"a.mp3", "B.WAV"}));
+    EXPECT_EQ(form().ListBox2->Items(), std::vector<QByteArray>({"*x.wav", "a.mp3", "B.WAV"}));
     EXPECT_TRUE(ParallelLists(form()));
     EXPECT_FALSE(device.IsOpen());
     EXPECT_EQ(form().State.CurrentFile, "c.mid");
@@ -361,7 +361,11 @@ INSTANTIATE_TEST_SUITE_P(
                       MaskCase{"mp3", "*.mp3", false}, MaskCase{".mp3", "*.mp3", true},
                       MaskCase{"ab.wav", "?.wav", false}, MaskCase{"b.wav", "?.wav", true},
                       MaskCase{"ПЕСНЯ.MP3", "песня.*", true}, MaskCase{"x.mp3", "", false},
-                      MaskCase{"x.mp3", " *.MP3 ", true}));
+                      MaskCase{"x.mp3", " *.MP3 ", true},
+                      // A "*" or "?" in the name is an ordinary character of it.
+                      MaskCase{"*x.wav", "*.wav", true}, MaskCase{"**.wav", "*.wav", true},
+                      MaskCase{"?x.wav", "*.wav", true}, MaskCase{"*", "*.wav", false},
+                      MaskCase{"*.wav.txt", "*.wav", false}, MaskCase{"*x.wav", "?x.wav", true}));
 
 }  // namespace
 }  // namespace ksr::test

@@ -6,6 +6,8 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include "platform/errors.h"
+
 #include "support/player_fixture.h"
 #include "support/playlist_helpers.h"
 
@@ -18,7 +20,8 @@ protected:
         PlayerFixture::SetUp();
         root = QFile::encodeName(QDir(scratch.path()).canonicalPath());
         for (const char* f : {"one.mp3", "Two.WAV", "notes.txt", "album/b.mid", "album/A.wma", "album/.h.mp3",
-                              "album/cover.jpg", "album/inner/deep.mp3", "plain/readme"}) {
+                              "album/cover.jpg", "album/inner/deep.mp3", "plain/readme",
+                              "stars/*x.wav", "stars/*y.mp3"}) {
             const QString path = QFile::decodeName(root + "/" + f);
             QDir().mkpath(QFileInfo(path).path());
             WriteBytes(path, "x");
@@ -77,8 +80,30 @@ INSTANTIATE_TEST_SUITE_P(
                       DropCase{"folder_without_matches", {"plain", "one.mp3"}, {"one.mp3"}},
                       DropCase{"files_and_folder_mixed", {"one.mp3", "album", "Two.WAV"},
                                {"one.mp3", "album/A.wma", "album/b.mid", "Two.WAV"}},
-                      DropCase{"same_file_twice", {"one.mp3", "one.mp3"}, {"one.mp3", "one.mp3"}}),
+                      DropCase{"same_file_twice", {"one.mp3", "one.mp3"}, {"one.mp3", "one.mp3"}},
+                      DropCase{"names_starting_with_a_star", {"stars", "stars/*y.mp3"},
+                               {"stars/*x.wav", "stars/*y.mp3", "stars/*y.mp3"}}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST_F(DropTest, ADroppedListAddsItsEntriesAndSaysWhatWasLeftOut) {
+    WriteBytes(QFile::decodeName(P("mix.m3u")), "#EXTM3U\none.mp3\nhttp://radio.example/\nalbum/b.mid\n");
+    form().DropFiles({P("mix.m3u"), P("Two.WAV"), P("gone.pls")});
+    EXPECT_EQ(form().ListBox2->Items(), std::vector<QByteArray>({P("one.mp3"), P("album/b.mid"), P("Two.WAV")}));
+    EXPECT_EQ(form().ListBox1->Items(), std::vector<QByteArray>({"one.mp3", "b.mid", "Two.WAV"}));
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports[0].contains(QStringLiteral("пропущено записей: 1"))) << reports[0].toStdString();
+    EXPECT_TRUE(device.log.empty());
+}
+
+TEST_F(DropTest, AListThatCannotBeReadIsReportedAndTheRestOfTheDropStays) {
+    // Far beyond any list, and sparse: refused before anything is read.
+    const QString huge = QFile::decodeName(P("huge.pls"));
+    WriteBytes(huge, "");
+    ASSERT_TRUE(QFile::resize(huge, qint64{300} * 1024 * 1024));
+    form().DropFiles({P("huge.pls"), P("one.mp3")});
+    EXPECT_EQ(form().ListBox2->Items(), std::vector<QByteArray>({P("one.mp3")}));
+    EXPECT_EQ(reports, QStringList({CannotOpenFileMessage(huge, SystemErrorText(EFBIG))}));
+}
 
 // Through the window's own drop event, as the desktop delivers it.
 TEST_F(DropTest, ADropOnTheWindowAppendsItsLocalFiles) {

@@ -72,9 +72,35 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"nul_ends_the_text", QByteArray("a.mp3\r\nb.w\0av\r\nc.mid\r\n", 22), {"a.mp3", "b.w"}, {"a.mp3", "b.w"}},
         ReadCase{"utf8_bom_kept", "\xef\xbb\xbf/m/a.mp3\r\n", {"\xef\xbb\xbf/m/a.mp3"}, {"a.mp3"}},
         ReadCase{"bom_on_a_bare_name", "\xef\xbb\xbf" "a.mp3\r\n", {"\xef\xbb\xbf" "a.mp3"}, {"\xef\xbb\xbf" "a.mp3"}},
-        ReadCase{"non_ascii_bytes", kCp1251 + "\r\n", {kCp1251}, {"\xcf\xe5\xf1\xed\xff.mp3"}},
+        // The path byte for byte; its name, not UTF-8, shown as Windows-1251 text.
+        ReadCase{"non_ascii_bytes", kCp1251 + "\r\n", {kCp1251}, {"Песня.mp3"}},
+        ReadCase{"written_on_windows", "C:\\Music\\a.mp3\r\n" + QByteArray("D:\\") + kCp1251.mid(1) + "\r\n",
+                 {"C:\\Music\\a.mp3", "D:\\" + kCp1251.mid(1)}, {"a.mp3", "Песня.mp3"}},
         ReadCase{"colon_splits_the_name", "C:song.mp3\r\n/x/a:b.wav\r\n", {"C:song.mp3", "/x/a:b.wav"}, {"song.mp3", "b.wav"}}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// ---------------------------------------------------------------- lists of other players
+
+TEST_F(PlaylistFilesTest, AListOfAnotherPlayerLoadsItsEntriesAndSaysWhatWasLeftOut) {
+    LoadBytes("/m/old.mp3\r\n");
+    const QString list = Path("radio.m3u");
+    WriteBytes(list, "#EXTM3U\n#EXTINF:10,Song\nsong.mp3\nhttp://radio.example/live\nfile:///m/%D0%B0.wav\n");
+    LoadFile(list);
+    const QByteArray folder = QFile::encodeName(scratch.path());
+    EXPECT_EQ(form().ListBox2->Items(), std::vector<QByteArray>({folder + "/song.mp3", "/m/а.wav"}));
+    EXPECT_EQ(form().ListBox1->Items(), std::vector<QByteArray>({"song.mp3", "а.wav"}));
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports[0].contains(QStringLiteral("пропущено записей: 1"))) << reports[0].toStdString();
+}
+
+TEST_F(PlaylistFilesTest, TheLoadDialogOffersTheOwnListsFirstThenEveryPlaylist) {
+    EXPECT_EQ(TFileDialog::NameFilters(form().OpenDialog2->Filter()).first(),
+              TFileDialog::NameFilters(QStringLiteral("Лист воспроизведения|*.pls")).first());
+    EXPECT_EQ(form().OpenDialog2->Filter(),
+              QStringLiteral("Лист воспроизведения|*.pls|Все плейлисты|*.pls;*.m3u;*.m3u8;*.xspf"));
+    // Saving stays the player's own form.
+    EXPECT_EQ(form().SaveDialog1->Filter(), QStringLiteral("Лист воспроизведения|*.pls"));
+}
 
 // ---------------------------------------------------------------- selection after a load
 

@@ -133,6 +133,8 @@ public:
     void Image4MouseDown(const MouseArgs& a);
     void Image4MouseMove(const MouseArgs& a);
     void Image4MouseUp(const MouseArgs& a);
+    // Moves the track by ms as a click on the seek bar does.
+    void SeekBy(int ms);
 
     // ---- playlist
     void ListBox1DblClick();
@@ -156,6 +158,12 @@ public:
     void N11Click();
     void InitFolderBrowser();
     void DropFiles(const QList<QByteArray>& paths);
+
+    // ---- keys
+    void BindKeys();
+    void SpaceKey();
+    void MediaPauseKey();
+    void StepTrack(int step);
 
     // ---- skins
     void LoadSkinCatalogue();

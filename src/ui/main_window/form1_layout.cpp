@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
+#include <QIcon>
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QPainter>
@@ -104,6 +105,9 @@ TForm1::TForm1(const PlayerServices& services)
     BuildRightContainer();
     BuildAuxiliaryControls();
     BindEvents();
+    BindKeys();
+    // Taskbars and task switchers show the icon the window draws.
+    setWindowIcon(QIcon(QPixmap::fromImage(ProgramIcon())));
 
     for (QWidget* w : {static_cast<QWidget*>(menu), static_cast<QWidget*>(Panel1), static_cast<QWidget*>(Panel10),
                        static_cast<QWidget*>(Panel11), static_cast<QWidget*>(Panel13)}) {
@@ -311,8 +315,9 @@ void TForm1::BuildAuxiliaryControls() {
 
     OpenDialog1 = new TFileDialog(this, QStringLiteral("OpenDialog1"), TFileDialog::Kind::Open,
                                   QStringLiteral("Звуковые файлы|*.mp3;*.mid;*.midi;*.wav;*.wma;*.wmv;|Все файлы|*.*"));
+    // The player's own lists first; then the lists of other players, which the load reads too.
     OpenDialog2 = new TFileDialog(this, QStringLiteral("OpenDialog2"), TFileDialog::Kind::Open,
-                                  QStringLiteral("Лист воспроизведения|*.pls"));
+                                  QStringLiteral("Лист воспроизведения|*.pls|Все плейлисты|*.pls;*.m3u;*.m3u8;*.xspf"));
     SaveDialog1 = new TFileDialog(this, QStringLiteral("SaveDialog1"), TFileDialog::Kind::Save,
                                   QStringLiteral("Лист воспроизведения|*.pls"));
     Timer1 = new TTimer(this, QStringLiteral("Timer1"), 1);
