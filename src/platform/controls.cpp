@@ -4,14 +4,19 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QTabBar>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 #include <algorithm>
 #include <cstring>
 #include <map>
 
+#include "platform/dense_pictures.h"
 #include "platform/errors.h"
+#include "platform/regions.h"
 
 namespace ksr {
 
@@ -169,22 +174,53 @@ static QImage KeyedByBottomLeft(const QImage& source) {
     return img;
 }
 
-void TImage::LoadFromFile(const QString& path) { SetPicture(ReadBitmap(path)); }
+// The picture for the screen as a pixmap of its density, so that it covers the logical size of
+// the scale-1 picture; keyed by its own bottom-left pixel when asked.
+static QPixmap DensePixmap(const QString& path, const QImage& picture, qreal ratio, bool keyed, double* density) {
+    const DensePicture dense = PickDensePicture(path, picture, ratio);
+    *density = dense.density;
+    if (dense.image.isNull()) return QPixmap();
+    QImage image = keyed ? KeyedByBottomLeft(dense.image) : dense.image;
+    if (dense.density > ratio) {
+        QImage reduced = ReducedToRatio(image, picture.size(), ratio, ToQColor(clMaroon).rgb());
+        if (reduced.size() != image.size()) {
+            image = std::move(reduced);
+            *density = ratio;
+        }
+    }
+    QPixmap pixmap = QPixmap::fromImage(image);
+    pixmap.setDevicePixelRatio(*density);
+    return pixmap;
+}
+
+void TImage::LoadFromFile(const QString& path) {
+    QImage image = ReadBitmap(path);
+    picture_path_ = path;
+    picture_ = std::move(image);
+    RebuildPixmap();
+}
 
 void TImage::SetPicture(const QImage& image) {
+    picture_path_.clear();
     picture_ = image;
     RebuildPixmap();
 }
 
+void TImage::MatchScreenDensity() {
+    if (devicePixelRatioF() != built_ratio_) RebuildPixmap();
+}
+
 void TImage::RebuildPixmap() {
-    pixmap_ = picture_.isNull() ? QPixmap()
-                                : QPixmap::fromImage(transparent_ ? KeyedByBottomLeft(picture_) : picture_);
+    built_ratio_ = devicePixelRatioF();
+    pixmap_ = DensePixmap(picture_path_, picture_, built_ratio_, transparent_, &shown_density_);
     update();
 }
 
 void TImage::paintEvent(QPaintEvent*) {
     if (pixmap_.isNull()) return;
     QPainter p(this);
+    // A picture of another density than the screen's is scaled without smoothing: keyed edges
+    // stay hard and nothing is blurred.
     if (stretch_) {
         p.drawPixmap(rect(), pixmap_);
     } else {
@@ -285,16 +321,48 @@ TBitBtn::TBitBtn(QWidget* parent, const QString& name) : Control<QAbstractButton
     setFocusPolicy(Qt::NoFocus);
 }
 
-void TBitBtn::LoadGlyphFromFile(const QString& path) { SetGlyph(ReadBitmap(path)); }
+void TBitBtn::LoadGlyphFromFile(const QString& path) {
+    QImage image = ReadBitmap(path);
+    glyph_path_ = path;
+    glyph_ = std::move(image);
+    RebuildGlyph();
+}
 
 void TBitBtn::SetGlyph(const QImage& image) {
+    glyph_path_.clear();
     glyph_ = image;
-    glyph_pixmap_ = image.isNull() ? QPixmap() : QPixmap::fromImage(KeyedByBottomLeft(image));
+    RebuildGlyph();
+}
+
+void TBitBtn::RebuildGlyph() {
+    built_ratio_ = devicePixelRatioF();
+    glyph_pixmap_ = DensePixmap(glyph_path_, glyph_, built_ratio_, true, &shown_density_);
     update();
+}
+
+void TBitBtn::SetWindowShape(const QPainterPath& outline) {
+    outline_ = outline;
+    shape_ratio_ = 0;
+    UpdateShape();
+}
+
+void TBitBtn::UpdateShape() {
+    const qreal ratio = devicePixelRatioF();
+    if (outline_.isEmpty() || ratio == shape_ratio_) return;
+    shape_ratio_ = ratio;
+    // The mask is in logical pixels: it covers every device pixel of the outline, and painting
+    // is clipped to the outline itself, so the round edge is as fine as the screen.
+    setMask(LogicalCover(DevicePixelsOf(outline_, size(), ratio), ratio));
+}
+
+void TBitBtn::MatchScreenDensity() {
+    if (devicePixelRatioF() != built_ratio_) RebuildGlyph();
+    UpdateShape();
 }
 
 void TBitBtn::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    if (!outline_.isEmpty()) p.setClipPath(outline_);
     const QColor face = ToQColor(clBtnFace);
     p.fillRect(rect(), isDown() ? face.darker(115) : face);
     p.setPen(face.darker(160));
@@ -302,9 +370,10 @@ void TBitBtn::paintEvent(QPaintEvent*) {
     if (!glyph_pixmap_.isNull()) {
         const int offset = isDown() ? 1 : 0;
         // One row lower than centred: the round shape's lowest row is then covered by the glyph
-        // instead of showing the face beneath it.
-        p.drawPixmap((width() - glyph_pixmap_.width() + 1) / 2 + offset,
-                     (height() - glyph_pixmap_.height() + 2) / 2 + offset, glyph_pixmap_);
+        // instead of showing the face beneath it. Placed by the scale-1 glyph's size; a denser
+        // glyph is drawn pixel for pixel from there.
+        p.drawPixmap((width() - glyph_.width() + 1) / 2 + offset, (height() - glyph_.height() + 2) / 2 + offset,
+                     glyph_pixmap_);
     }
     if (!text().isEmpty()) {
         p.setPen(ToQColor(clBtnText));
@@ -424,6 +493,7 @@ void TListBox::mousePressEvent(QMouseEvent* e) {
         QListView::mousePressEvent(e);
     }
     FirePress(this, e);
+    e->accept();
 }
 
 void TListBox::mouseDoubleClickEvent(QMouseEvent* e) {
@@ -462,6 +532,59 @@ void TListBox::ApplyPalette() {
     pal.setColor(QPalette::Window, ToQColor(color_));
     pal.setColor(QPalette::Text, ToQColor(font_.color));
     setPalette(pal);
+}
+
+// ---------------------------------------------------------------- TPageControl
+
+namespace {
+class ButtonTabBar : public QTabBar {
+public:
+    explicit ButtonTabBar(QWidget* parent) : QTabBar(parent) { setDrawBase(false); }
+    QColor face = ToQColor(clBtnFace), text = ToQColor(clBtnText);
+
+protected:
+    QSize tabSizeHint(int index) const override {
+        const QFontMetrics m(font());
+        return QSize(m.horizontalAdvance(tabText(index)) + 18, m.height() + 8);
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        auto mix = [](const QColor& a, const QColor& b, double t) {
+            return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
+                                    float(a.greenF() + (b.greenF() - a.greenF()) * t),
+                                    float(a.blueF() + (b.blueF() - a.blueF()) * t));
+        };
+        const QColor light = mix(face, Qt::white, 0.35), dark = mix(face, Qt::black, 0.5);
+        for (int i = 0; i < count(); ++i) {
+            // A gap between the buttons, as push buttons stand apart.
+            const QRect r = tabRect(i).adjusted(1, 1, -2, -2);
+            const bool down = i == currentIndex();
+            // Pressed in: a face tinted towards the text, so it shows on dark and light skins.
+            p.fillRect(r, down ? mix(face, text, 0.2) : face);
+            p.setPen(down ? dark : light);
+            p.drawLine(r.topLeft(), r.topRight());
+            p.drawLine(r.topLeft(), r.bottomLeft());
+            p.setPen(down ? light : dark);
+            p.drawLine(r.bottomLeft(), r.bottomRight());
+            p.drawLine(r.topRight(), r.bottomRight());
+            p.setPen(text);
+            p.drawText(r.translated(down ? 1 : 0, down ? 1 : 0), Qt::AlignCenter | Qt::TextSingleLine, tabText(i));
+        }
+    }
+};
+}  // namespace
+
+TPageControl::TPageControl(QWidget* parent, const QString& name) : QTabWidget(parent) {
+    setObjectName(name);
+    setTabBar(new ButtonTabBar(this));
+    setDocumentMode(true);  // no frame round the pages: the buttons stand above them
+}
+
+void TPageControl::SetButtonColors(TColor face, TColor text) {
+    auto* bar = static_cast<ButtonTabBar*>(tabBar());
+    bar->face = ToQColor(face);
+    bar->text = ToQColor(text);
+    bar->update();
 }
 
 // ---------------------------------------------------------------- hidden controls
@@ -539,6 +662,15 @@ private:
     TimerClock() {
         quiet_.start();
         if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
+        if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+            for (QScreen* screen : QGuiApplication::screens()) WatchScreen(screen);
+            connect(app, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {
+                WatchScreen(screen);
+                Wake();
+            });
+            connect(app, &QGuiApplication::screenRemoved, this, [this] { Wake(); });
+            connect(app, &QGuiApplication::primaryScreenChanged, this, [this] { Wake(); });
+        }
     }
     struct Slot {
         QTimer* timer = nullptr;
@@ -573,13 +705,25 @@ private:
         }
         if (quiet_.elapsed() >= TTimer::kQuietBeforeSlowingMs) {
             const TTimer::Pace wanted = pace ? pace() : TTimer::Pace::Full;
-            if (wanted == TTimer::Pace::Full) quiet_.restart();
+            const bool fell = wanted < last_wanted_;
+            last_wanted_ = wanted;
+            // A fall means something changed on its own (a track that ended while the pace was
+            // asked): the ticks see it at full rate first, and slow down at the next check.
+            if (fell || wanted == TTimer::Pace::Full) {
+                Wake();
+                return;
+            }
             SetPaceTo(wanted);
         }
+    }
+    // The screen's size decides the window's limits: a change must reach the next tick at once.
+    void WatchScreen(QScreen* screen) {
+        connect(screen, &QScreen::geometryChanged, this, [this] { Wake(); });
     }
     std::map<int, Slot> slots_;
     QElapsedTimer quiet_;
     TTimer::Pace pace_ = TTimer::Pace::Full;
+    TTimer::Pace last_wanted_ = TTimer::Pace::Rest;
 };
 
 int Effective(int interval) { return std::max(interval, TTimer::kResolutionMs); }

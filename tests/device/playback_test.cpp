@@ -224,11 +224,14 @@ TEST_F(SeekStateTest, StopKeepsThePositionAndPlayResumesFromIt) {
     MakeTone(path, AudioFormat::Mp3Vbr, 440, 3.0);
     OpenFile(path);
     device->Play();
+    // Counted from the first sound on: a loaded machine may take a while to start the sink.
+    ASSERT_TRUE(WaitUntil([&] { return device->Position() > 0; }, 5));
+    const int started = device->Position();
     Pass(0.6);
     device->Stop();
     EXPECT_EQ(device->Mode(), ModeStopped);
     const int at = device->Position();
-    EXPECT_NEAR(at, 600, 150);
+    EXPECT_NEAR(at - started, 600, 150);
     Pass(0.3);
     EXPECT_EQ(device->Position(), at);
     device->Play();
@@ -353,7 +356,7 @@ TEST_F(VolumeChangeTest, AWriteReachesThePlayingElementAtOnce) {
     EXPECT_NEAR(after / before, 18568 / 65535.0, 0.03 * 18568 / 65535.0);
 }
 
-TEST(FallbackSinkTest, PlaysOnAClockWithoutASoundServer) {
+TEST(NoSoundServerTest, TheFirstPlaySaysSoOnceAndPlaysOnAClock) {
     TempDir dir;
     const std::string path = dir.file("tone.wav");
     MakeTone(path, AudioFormat::Wav, 440, 1.0);
@@ -361,13 +364,25 @@ TEST(FallbackSinkTest, PlaysOnAClockWithoutASoundServer) {
     GstMediaDevice device;
     device.SetFileName(Bytes(path));
     device.Open();
-    device.Play();
+    try {
+        device.Play();
+        ADD_FAILURE() << "the first play did not say that there is no sound output";
+    } catch (const KsrError& e) {
+        EXPECT_EQ(e.message(), GstMediaDevice::NoSoundOutputMessage());
+    }
     Pass(0.5);
     EXPECT_EQ(device.Mode(), ModePlaying);
     EXPECT_NEAR(device.Position(), 500, 200) << "the position must follow the clock";
     EXPECT_TRUE(WaitWhilePlaying(device, 3));
     EXPECT_TRUE(device.StoppedByItself());
     EXPECT_EQ(device.Position(), device.Length());
+
+    // Said once: the next track and the next play go on without a word.
+    device.Open();
+    EXPECT_NO_THROW(device.Play());
+    EXPECT_EQ(device.Mode(), ModePlaying);
+    device.Stop();
+    EXPECT_NO_THROW(device.Play());
     unsetenv("PULSE_SERVER");
 }
 

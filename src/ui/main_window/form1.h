@@ -9,7 +9,6 @@
 #include "platform/dialogs.h"
 #include "ui/main_window/player_state.h"
 
-class QTabWidget;
 class QWidget;
 
 namespace ksr {
@@ -59,7 +58,7 @@ public:
     TPanel* Panel13;
     TPanel *Panel11, *Panel12, *Panel10, *Panel9, *Panel8;
     TImage* Image5;
-    QTabWidget* PageControl1;
+    TPageControl* PageControl1;
     QWidget *TabSheet2, *TabSheet1;
     TListBox* ListBox3;
     TSpeedButton* SpeedButton776;
@@ -166,6 +165,7 @@ public:
     void StepTrack(int step);
 
     // ---- skins
+    void ShowFormPictures();  // the window's own pictures, until a skin replaces them
     void LoadSkinCatalogue();
     void ApplySkin();
     void ListBox3DblClick();
@@ -173,6 +173,8 @@ public:
     // The colour-key outline is rebuilt after what is visible changed (coalesced).
     void ScheduleColorKeyUpdate();
     void UpdateColorKey();
+    // Pictures, button shapes and the outline drawn again for the screen's scale now.
+    void MatchScreenDensity();
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -190,7 +192,10 @@ private:
     void BuildAuxiliaryControls();
     void BindEvents();
     void WatchVisibility(QWidget* w);
+    void ScheduleDensityMatch();
     bool color_key_pending_ = false;
+    bool density_pending_ = false;
+    qreal density_ratio_ = 0;  // the screen ratio the pictures and shapes were last matched to
 };
 
 extern TForm1* Form1;
