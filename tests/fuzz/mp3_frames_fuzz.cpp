@@ -1,5 +1,6 @@
-// The mp3 frame reader: a layout only for a clean run of frames of one stream, its counts
-// consistent with each other and with the bytes there are; the same from a file as from memory.
+// The mp3 frame reader: a layout only for a clean run of MPEG frames, its counts consistent with
+// each other and with the bytes there are, its length never longer than its frames; the same from
+// a file as from memory.
 #include "fuzz/fuzz_target.h"
 
 #include <QFile>
@@ -27,18 +28,16 @@ std::vector<QByteArray> Seeds() {
 
 namespace {
 
-// Fewest bytes a frame of the stream can take: the lowest bit rate, no padding (layer I counts
-// in 4-byte slots).
-int64_t SmallestFrame(int64_t samplesPerFrame, int rate) {
-    if (samplesPerFrame == 384) return 12 * 32000 / rate * 4;
-    const int64_t lowestBitrate = rate >= 32000 ? 32000 : 8000;
-    return samplesPerFrame / 8 * lowestBitrate / rate;
-}
-
 bool IsMpegRate(int rate) {
     for (int r : {44100, 48000, 32000, 22050, 24000, 16000, 11025, 12000, 8000})
         if (rate == r) return true;
     return false;
+}
+
+bool Same(const Mp3Layout& a, const Mp3Layout& b) {
+    return a.samples == b.samples && a.frames == b.frames && a.sampleRate == b.sampleRate &&
+           a.lengthHeader == b.lengthHeader && a.trimStart == b.trimStart && a.playEnd == b.playEnd &&
+           a.frameNs == b.frameNs;
 }
 
 }  // namespace
@@ -53,18 +52,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::optional<Mp3Layout> fromFile = ScanMp3File(QFile::encodeName(path));
     KSR_FUZZ_CHECK(fromFile.has_value() == layout.has_value());
     if (!layout) return 0;
-    KSR_FUZZ_CHECK(fromFile->samples == layout->samples && fromFile->frames == layout->frames &&
-                   fromFile->sampleRate == layout->sampleRate && fromFile->lengthHeader == layout->lengthHeader);
+    KSR_FUZZ_CHECK(fuzz::Same(*fromFile, *layout));
 
     KSR_FUZZ_CHECK(layout->frames > 0);
     KSR_FUZZ_CHECK(fuzz::IsMpegRate(layout->sampleRate));
-    // One stream: every frame holds the same count of samples, one its layer and rate allow.
-    KSR_FUZZ_CHECK(layout->samples % layout->frames == 0);
-    const int64_t perFrame = layout->samples / layout->frames;
-    KSR_FUZZ_CHECK(perFrame == 384 || perFrame == 1152 || (perFrame == 576 && layout->sampleRate <= 24000));
-    // The frames counted fit in the bytes given.
-    KSR_FUZZ_CHECK(int64_t(layout->frames) * fuzz::SmallestFrame(perFrame, layout->sampleRate) <= int64_t(size));
-    const int64_t ms = (layout->samples * 1000 + layout->sampleRate / 2) / layout->sampleRate;
-    KSR_FUZZ_CHECK(layout->LengthMs() == ms);
+    // Every frame holds 384, 576 or 1152 samples, at one of the MPEG rates.
+    const int64_t frames = layout->frames;
+    KSR_FUZZ_CHECK(layout->samples % 192 == 0 && layout->samples >= frames * 384 && layout->samples <= frames * 1152);
+    KSR_FUZZ_CHECK(layout->frameNs >= layout->samples * 1000000000 / 48000 - frames &&
+                   layout->frameNs <= layout->samples * 1000000000 / 8000);
+    // The frames counted fit in the bytes given: none is shorter than 24 bytes (8 kbit/s at 24 kHz).
+    KSR_FUZZ_CHECK(frames * 24 <= int64_t(size));
+    KSR_FUZZ_CHECK(layout->trimStart >= 0 && layout->playEnd >= -1);
+    // What the encoder added is only ever taken off.
+    const int ms = layout->LengthMs();
+    KSR_FUZZ_CHECK(ms >= 0 && int64_t(ms) <= (layout->frameNs + 500000) / 1000000);
+    if (layout->trimStart == 0 && layout->playEnd < 0) KSR_FUZZ_CHECK(ms == (layout->frameNs + 500000) / 1000000);
     return 0;
 }

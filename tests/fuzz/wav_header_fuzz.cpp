@@ -1,5 +1,6 @@
-// The wav header reader: a layout only for plain PCM or float, self-consistent, its data chunk
-// inside the bytes given; the same from a file as from memory.
+// The wav header reader: a layout whose data chunk lies inside the bytes given, plain PCM and float
+// timed by their bytes, a rewritten header that reads back as a plain file; the same from a file
+// as from memory.
 #include "fuzz/fuzz_target.h"
 
 #include <QFile>
@@ -37,21 +38,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     KSR_FUZZ_CHECK(fromFile.has_value() == layout.has_value());
     if (!layout) return 0;
     KSR_FUZZ_CHECK(fromFile->dataOffset == layout->dataOffset && fromFile->dataBytes == layout->dataBytes &&
-                   fromFile->byteRate == layout->byteRate && fromFile->format == layout->format);
+                   fromFile->byteRate == layout->byteRate && fromFile->format == layout->format &&
+                   fromFile->samples == layout->samples && fromFile->streamNs == layout->streamNs &&
+                   fromFile->feed == layout->feed);
 
-    KSR_FUZZ_CHECK(layout->format == 1 || layout->format == 3);
-    KSR_FUZZ_CHECK(layout->channels >= 1 && layout->channels <= 8);
-    KSR_FUZZ_CHECK(layout->blockAlign > 0 && layout->blockAlign % layout->channels == 0);
-    KSR_FUZZ_CHECK(layout->bitsPerSample > 0 && layout->bitsPerSample <= 8 * layout->blockAlign / layout->channels);
-    KSR_FUZZ_CHECK(layout->byteRate == uint64_t(layout->blockAlign) * uint64_t(layout->sampleRate));
+    KSR_FUZZ_CHECK(layout->channels >= 1 && layout->sampleRate > 0 && layout->blockAlign > 0);
     // RIFF and WAVE, a format chunk of at least 16 bytes and the data chunk's own head come first.
     KSR_FUZZ_CHECK(layout->dataOffset >= 44);
-    KSR_FUZZ_CHECK(layout->dataBytes >= uint64_t(layout->blockAlign));
     KSR_FUZZ_CHECK(layout->dataOffset + layout->dataBytes <= size);
-    // The length counts every byte of data, a cut-off last frame included: rounded up, never down.
     const int ms = layout->LengthMs();
     KSR_FUZZ_CHECK(ms >= 0);
-    const uint64_t wholeMs = layout->dataBytes * 1000 / layout->byteRate;
-    KSR_FUZZ_CHECK(uint64_t(ms) >= wholeMs && uint64_t(ms) <= wholeMs + 1);
+    if (layout->samples < 0 && layout->streamNs < 0) {
+        // Plain PCM or float: timed by its bytes, a cut-off last frame included.
+        KSR_FUZZ_CHECK(layout->format == 1 || layout->format == 3);
+        KSR_FUZZ_CHECK(layout->byteRate == uint64_t(layout->blockAlign) * uint64_t(layout->sampleRate));
+        KSR_FUZZ_CHECK(layout->dataBytes >= uint64_t(layout->blockAlign));
+        const uint64_t wholeMs = layout->dataBytes * 1000 / layout->byteRate;
+        KSR_FUZZ_CHECK(uint64_t(ms) >= wholeMs && uint64_t(ms) <= wholeMs + 1);
+    }
+    if (layout->feed == WavFeed::Rewritten) {
+        // The plain header in front of the same data reads as a file the engine takes as it is.
+        const std::vector<unsigned char> head = PlainWavHeader(*layout);
+        std::vector<unsigned char> copy(head);
+        copy.insert(copy.end(), data + layout->dataOffset, data + layout->dataOffset + layout->dataBytes);
+        const std::optional<WavLayout> clean = ScanWav(copy.data(), copy.size());
+        KSR_FUZZ_CHECK(clean && clean->feed == WavFeed::File);
+        KSR_FUZZ_CHECK(clean->channels == layout->channels && clean->sampleRate == layout->sampleRate &&
+                       clean->dataBytes == layout->dataBytes && clean->dataOffset == head.size());
+    }
     return 0;
 }
