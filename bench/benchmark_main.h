@@ -25,19 +25,30 @@ inline std::atomic<std::chrono::steady_clock::rep>& ArmedAt() {
     return at;
 }
 
-// Made at the top of a benchmark; its loop asks Passed() on every pass and breaks when it says so,
-// with the benchmark marked as failed. A call that never returns is ended by the watchdog below.
+inline std::atomic<int>& ArmedSeconds() {
+    static std::atomic<int> seconds{LimitSeconds()};
+    return seconds;
+}
+
+// Made at the top of a benchmark (with its own limit where it needs longer); its loop asks
+// Passed() on every pass and breaks when it says so, with the benchmark marked as failed. A call
+// that never returns is ended by the watchdog below.
 class TimeLimit {
 public:
-    TimeLimit() : start_(std::chrono::steady_clock::now()) { ArmedAt() = start_.time_since_epoch().count(); }
+    explicit TimeLimit(int seconds = LimitSeconds()) : start_(std::chrono::steady_clock::now()), seconds_(seconds) {
+        ArmedSeconds() = seconds;
+        ArmedAt() = start_.time_since_epoch().count();
+    }
+    bool Expired() const { return std::chrono::steady_clock::now() - start_ >= std::chrono::seconds(seconds_); }
     bool Passed(benchmark::State& state) const {
-        if (std::chrono::steady_clock::now() - start_ < std::chrono::seconds(LimitSeconds())) return false;
-        state.SkipWithError(("time limit of " + std::to_string(LimitSeconds()) + " s passed").c_str());
+        if (!Expired()) return false;
+        state.SkipWithError(("time limit of " + std::to_string(seconds_) + " s passed").c_str());
         return true;
     }
 
 private:
     std::chrono::steady_clock::time_point start_;
+    int seconds_;
 };
 
 // Ends the process when one benchmark has run for twice its limit: a pass that hangs.
@@ -46,9 +57,9 @@ inline void StartWatchdog() {
         for (;;) {
             std::this_thread::sleep_for(std::chrono::seconds(1));
             const auto armed = std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(ArmedAt().load()));
-            if (std::chrono::steady_clock::now() - armed > std::chrono::seconds(2 * LimitSeconds())) {
-                std::fprintf(stderr, "a benchmark ran for more than %d s without ending its pass: stopped\n",
-                             2 * LimitSeconds());
+            const int limit = 2 * ArmedSeconds().load();
+            if (std::chrono::steady_clock::now() - armed > std::chrono::seconds(limit)) {
+                std::fprintf(stderr, "a benchmark ran for more than %d s without ending its pass: stopped\n", limit);
                 std::_Exit(124);
             }
         }
