@@ -5,6 +5,7 @@
 #include <QDBusMessage>
 #include <QDir>
 #include <QFile>
+#include <QTimer>
 #include <QUrl>
 #include <cmath>
 #include <unistd.h>
