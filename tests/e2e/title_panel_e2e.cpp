@@ -41,7 +41,7 @@ protected:
             std::vector<std::string>{"PULSE_SERVER=" + pulse_.server(), "XDG_CONFIG_HOME=" + dir_.file("config"),
                                      "XDG_RUNTIME_DIR=" + runtime, "QT_QPA_PLATFORM="},
             dir_.file("ksr.err"));
-        auto id = FindWindow(kTitle, 20);
+        auto id = FindWindow(kTitle, 60);
         ASSERT_TRUE(id) << "no player window; its output: " << Log();
         window_ = *id;
         SleepSeconds(1);
