@@ -55,11 +55,8 @@ void TForm1::BitBtn12Click() {
     MediaPlayer1->Open();
     FitDisplay();
     TrackBar1->SetMax(MediaPlayer1->Length());
-    ListBox1->Add(ExtractName(State.CurrentFile));
-    ListBox2->Add(State.CurrentFile);
-    const int last = ListBox1->Count() - 1;
-    ListBox1->SetItemIndex(last);
-    ListBox2->SetItemIndex(last);
+    AppendEntry(State.CurrentFile, ExtractName(State.CurrentFile));
+    SelectLastEntry();
     TrackBar1->SetPosition(0);
     // A freshly opened device stands at its start: no seek before Play.
     PlayThroughVideoPanel(Panel11, MediaPlayer1);

@@ -41,10 +41,7 @@ void TForm1::DropFiles(const QList<QByteArray>& paths) {
             }
         }
     }
-    for (size_t i = 0; i < added.size(); ++i) {
-        ListBox1->Add(names[i]);
-        ListBox2->Add(added[i]);
-    }
+    for (size_t i = 0; i < added.size(); ++i) AppendEntry(added[i], names[i]);
     for (const QString& report : reports) ReportError(report);
 }
 

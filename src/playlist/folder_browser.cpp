@@ -49,13 +49,8 @@ void TForm1::SpeedButton776Click() {
     std::vector<QByteArray> opened;
     const auto append = [&] {
         if (opened.empty()) return;
-        for (const QByteArray& path : opened) {
-            ListBox1->Add(ExtractName(path));
-            ListBox2->Add(path);
-        }
-        const int last = ListBox1->Count() - 1;
-        ListBox1->SetItemIndex(last);
-        ListBox2->SetItemIndex(last);
+        for (const QByteArray& path : opened) AppendEntry(path, ExtractName(path));
+        SelectLastEntry();
     };
     try {
         for (const QByteArray& name : names) {

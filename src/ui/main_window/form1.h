@@ -137,6 +137,9 @@ public:
     void SeekBy(int ms);
 
     // ---- playlist
+    // One entry: its shown name on ListBox1, its path on ListBox2.
+    void AppendEntry(const QByteArray& path, const QByteArray& name);
+    void SelectLastEntry();
     void ListBox1DblClick();
     void ListBox1MouseDown(const MouseArgs& a);
     void ListBox1MouseUp(const MouseArgs& a);
