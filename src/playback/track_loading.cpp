@@ -17,7 +17,7 @@ QString NameOf(const QByteArray& path) { return QFile::decodeName(ExtractName(pa
 }  // namespace
 
 void TForm1::OpenTrack() {
-    State.DisplayScale = 100;
+    State.DisplayScale = kOwnSizeScale;
     MediaPlayer1->Close();
     // Raises the list's index error when nothing is selected; the device is closed by then.
     State.CurrentFile = ListBox2->Item(ListBox1->ItemIndex());
@@ -45,7 +45,7 @@ void TForm1::FitDisplay() {
 
 void TForm1::BitBtn12Click() {
     if (!OpenDialog1->Execute()) return;
-    State.DisplayScale = 100;
+    State.DisplayScale = kOwnSizeScale;
     MediaPlayer1->Close();
     State.CurrentFile = QFile::encodeName(OpenDialog1->FileName);
     Caption = NameOf(State.CurrentFile);
