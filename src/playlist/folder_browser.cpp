@@ -1,7 +1,6 @@
 // The folder browser: a drive, a folder and its media files, all appended to the playlist at once
 // as bare names that resolve against the folder shown when they are played.
 #include <QTabWidget>
-#include <cerrno>
 #include <cstdlib>
 #include <unistd.h>
 
