@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   # build
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev libxcb-shape0-dev
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # run: the media engine, its decoders, MIDI through a General MIDI soundfont, sound output
@@ -14,8 +14,10 @@ PACKAGES=(
   gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-pulseaudio gstreamer1.0-tools
   timgm6mb-soundfont fonts-dejavu-core fonts-liberation
   # tests: a private sound server, a real X server driven from outside, pictures, peers
-  pulseaudio pulseaudio-utils xvfb xauth xdotool x11-utils imagemagick
+  pulseaudio pulseaudio-utils xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick
   gstreamer1.0-plugins-base-apps
+  # tests: encoders whose files the readers must take (LAME tags, ADPCM, GSM, A-law wav)
+  lame sox libsox-fmt-base
 )
 
 missing=()

@@ -11,7 +11,9 @@
 #include <cstring>
 #include <map>
 
+#include "platform/dense_pictures.h"
 #include "platform/errors.h"
+#include "platform/regions.h"
 
 namespace ksr {
 
@@ -169,22 +171,53 @@ static QImage KeyedByBottomLeft(const QImage& source) {
     return img;
 }
 
-void TImage::LoadFromFile(const QString& path) { SetPicture(ReadBitmap(path)); }
+// The picture for the screen as a pixmap of its density, so that it covers the logical size of
+// the scale-1 picture; keyed by its own bottom-left pixel when asked.
+static QPixmap DensePixmap(const QString& path, const QImage& picture, qreal ratio, bool keyed, double* density) {
+    const DensePicture dense = PickDensePicture(path, picture, ratio);
+    *density = dense.density;
+    if (dense.image.isNull()) return QPixmap();
+    QImage image = keyed ? KeyedByBottomLeft(dense.image) : dense.image;
+    if (dense.density > ratio) {
+        QImage reduced = ReducedToRatio(image, picture.size(), ratio, ToQColor(clMaroon).rgb());
+        if (reduced.size() != image.size()) {
+            image = std::move(reduced);
+            *density = ratio;
+        }
+    }
+    QPixmap pixmap = QPixmap::fromImage(image);
+    pixmap.setDevicePixelRatio(*density);
+    return pixmap;
+}
+
+void TImage::LoadFromFile(const QString& path) {
+    QImage image = ReadBitmap(path);
+    picture_path_ = path;
+    picture_ = std::move(image);
+    RebuildPixmap();
+}
 
 void TImage::SetPicture(const QImage& image) {
+    picture_path_.clear();
     picture_ = image;
     RebuildPixmap();
 }
 
+void TImage::MatchScreenDensity() {
+    if (devicePixelRatioF() != built_ratio_) RebuildPixmap();
+}
+
 void TImage::RebuildPixmap() {
-    pixmap_ = picture_.isNull() ? QPixmap()
-                                : QPixmap::fromImage(transparent_ ? KeyedByBottomLeft(picture_) : picture_);
+    built_ratio_ = devicePixelRatioF();
+    pixmap_ = DensePixmap(picture_path_, picture_, built_ratio_, transparent_, &shown_density_);
     update();
 }
 
 void TImage::paintEvent(QPaintEvent*) {
     if (pixmap_.isNull()) return;
     QPainter p(this);
+    // A picture of another density than the screen's is scaled without smoothing: keyed edges
+    // stay hard and nothing is blurred.
     if (stretch_) {
         p.drawPixmap(rect(), pixmap_);
     } else {
@@ -285,16 +318,48 @@ TBitBtn::TBitBtn(QWidget* parent, const QString& name) : Control<QAbstractButton
     setFocusPolicy(Qt::NoFocus);
 }
 
-void TBitBtn::LoadGlyphFromFile(const QString& path) { SetGlyph(ReadBitmap(path)); }
+void TBitBtn::LoadGlyphFromFile(const QString& path) {
+    QImage image = ReadBitmap(path);
+    glyph_path_ = path;
+    glyph_ = std::move(image);
+    RebuildGlyph();
+}
 
 void TBitBtn::SetGlyph(const QImage& image) {
+    glyph_path_.clear();
     glyph_ = image;
-    glyph_pixmap_ = image.isNull() ? QPixmap() : QPixmap::fromImage(KeyedByBottomLeft(image));
+    RebuildGlyph();
+}
+
+void TBitBtn::RebuildGlyph() {
+    built_ratio_ = devicePixelRatioF();
+    glyph_pixmap_ = DensePixmap(glyph_path_, glyph_, built_ratio_, true, &shown_density_);
     update();
+}
+
+void TBitBtn::SetWindowShape(const QPainterPath& outline) {
+    outline_ = outline;
+    shape_ratio_ = 0;
+    UpdateShape();
+}
+
+void TBitBtn::UpdateShape() {
+    const qreal ratio = devicePixelRatioF();
+    if (outline_.isEmpty() || ratio == shape_ratio_) return;
+    shape_ratio_ = ratio;
+    // The mask is in logical pixels: it covers every device pixel of the outline, and painting
+    // is clipped to the outline itself, so the round edge is as fine as the screen.
+    setMask(LogicalCover(DevicePixelsOf(outline_, size(), ratio), ratio));
+}
+
+void TBitBtn::MatchScreenDensity() {
+    if (devicePixelRatioF() != built_ratio_) RebuildGlyph();
+    UpdateShape();
 }
 
 void TBitBtn::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    if (!outline_.isEmpty()) p.setClipPath(outline_);
     const QColor face = ToQColor(clBtnFace);
     p.fillRect(rect(), isDown() ? face.darker(115) : face);
     p.setPen(face.darker(160));
@@ -302,9 +367,10 @@ void TBitBtn::paintEvent(QPaintEvent*) {
     if (!glyph_pixmap_.isNull()) {
         const int offset = isDown() ? 1 : 0;
         // One row lower than centred: the round shape's lowest row is then covered by the glyph
-        // instead of showing the face beneath it.
-        p.drawPixmap((width() - glyph_pixmap_.width() + 1) / 2 + offset,
-                     (height() - glyph_pixmap_.height() + 2) / 2 + offset, glyph_pixmap_);
+        // instead of showing the face beneath it. Placed by the scale-1 glyph's size; a denser
+        // glyph is drawn pixel for pixel from there.
+        p.drawPixmap((width() - glyph_.width() + 1) / 2 + offset, (height() - glyph_.height() + 2) / 2 + offset,
+                     glyph_pixmap_);
     }
     if (!text().isEmpty()) {
         p.setPen(ToQColor(clBtnText));

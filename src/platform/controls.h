@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QImage>
 #include <QListView>
+#include <QPainterPath>
 #include <QPixmap>
 #include <QWidget>
 #include <functional>
@@ -131,6 +132,10 @@ public:
     const QImage& Picture() const { return picture_; }
     void SetStretch(bool on) { stretch_ = on; RebuildPixmap(); }
     void SetTransparent(bool on) { transparent_ = on; RebuildPixmap(); }
+    // Shows the denser file beside the loaded one that suits the screen now (see dense_pictures.h);
+    // the density shown is the screen's own where a denser picture had to be brought down to it.
+    void MatchScreenDensity();
+    double ShownDensity() const { return shown_density_; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -138,7 +143,10 @@ protected:
 private:
     void RebuildPixmap();
     QImage picture_;
+    QString picture_path_;  // empty for a picture set in code: it has no denser files
     QPixmap pixmap_;
+    double shown_density_ = 1.0;
+    qreal built_ratio_ = 0;  // the screen ratio pixmap_ was made for
     bool stretch_ = false;
     bool transparent_ = false;
 };
@@ -198,15 +206,26 @@ public:
     const QImage& Glyph() const { return glyph_; }
     void SetHint(const QString& hint) { setToolTip(hint); }
     QString Hint() const { return toolTip(); }
-    void SetWindowShape(const QRegion& region) { setMask(region); }
+    // Outside the outline (logical pixels) the button neither draws nor takes the mouse.
+    void SetWindowShape(const QPainterPath& outline);
     void Click() { Dispatch([this] { if (OnClick) OnClick(); }); }
+    // Glyph and shape for the screen's density now.
+    void MatchScreenDensity();
+    double ShownDensity() const { return shown_density_; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
+    void RebuildGlyph();
+    void UpdateShape();
     QImage glyph_;
+    QString glyph_path_;
     QPixmap glyph_pixmap_;
+    double shown_density_ = 1.0;
+    qreal built_ratio_ = 0;
+    QPainterPath outline_;
+    qreal shape_ratio_ = 0;
 };
 
 // Items are bytes (paths as the file system holds them), shown through the locale's decoding.

@@ -1,20 +1,60 @@
 #include "platform/regions.h"
 
+#include <QPainter>
+#include <cmath>
 #include <vector>
 
 namespace ksr {
 
-QRegion RoundButtonRegion() { return QRegion(7, 7, 32, 32, QRegion::Ellipse); }
+QPainterPath RoundButtonOutline() {
+    QPainterPath path;
+    path.addEllipse(QRectF(7, 7, 32, 32));
+    return path;
+}
 
-QRegion RoundedRectButtonRegion() {
-    const int l = 6, t = 3, r = 36, b = 21, d = 10;
-    QRegion region(l + d / 2, t, (r - l) - d, b - t);
-    region += QRegion(l, t + d / 2, r - l, (b - t) - d);
-    region += QRegion(l, t, d, d, QRegion::Ellipse);
-    region += QRegion(r - d, t, d, d, QRegion::Ellipse);
-    region += QRegion(l, b - d, d, d, QRegion::Ellipse);
-    region += QRegion(r - d, b - d, d, d, QRegion::Ellipse);
-    return region;
+QPainterPath RoundedRectButtonOutline() {
+    QPainterPath path;
+    path.addRoundedRect(QRectF(6, 3, 30, 18), 5, 5);
+    return path;
+}
+
+QRegion DevicePixelsOf(const QPainterPath& outline, QSize logical_size, qreal device_pixel_ratio) {
+    const QSize size = (QSizeF(logical_size) * device_pixel_ratio).toSize();
+    if (size.isEmpty()) return {};
+    // Qt's rasteriser, without smoothing, takes a pixel when its centre is inside: the same
+    // pixels a painter clipped to the outline draws.
+    QImage raster(size, QImage::Format_RGB32);
+    raster.fill(Qt::black);
+    {
+        QPainter p(&raster);
+        p.scale(device_pixel_ratio, device_pixel_ratio);
+        p.fillPath(outline, Qt::white);
+    }
+    return OpaqueRegion(raster, qRgb(0, 0, 0));
+}
+
+QRegion LogicalCover(const QRegion& device, qreal device_pixel_ratio) {
+    if (device_pixel_ratio == 1.0 || device.isEmpty()) return device;
+    // A centre on the line between two logical pixels counts for both: Qt may map that device
+    // pixel to either of them.
+    auto first = [device_pixel_ratio](int device_pixel) {
+        return int(std::floor((device_pixel + 0.5) / device_pixel_ratio - 1e-9));
+    };
+    auto last = [device_pixel_ratio](int device_pixel) {
+        return int(std::floor((device_pixel + 0.5) / device_pixel_ratio + 1e-9));
+    };
+    const QRect bounds = device.boundingRect();
+    const QPoint origin(first(bounds.left()), first(bounds.top()));
+    QImage cover(last(bounds.right()) - origin.x() + 1, last(bounds.bottom()) - origin.y() + 1, QImage::Format_RGB32);
+    cover.fill(Qt::black);
+    {
+        QPainter p(&cover);
+        for (const QRect& r : device) {
+            const QPoint tl(first(r.left()), first(r.top())), br(last(r.right()), last(r.bottom()));
+            p.fillRect(QRect(tl - origin, br - origin), Qt::white);
+        }
+    }
+    return OpaqueRegion(cover, qRgb(0, 0, 0)).translated(origin);
 }
 
 QRegion OpaqueRegion(const QImage& picture, QRgb key) {

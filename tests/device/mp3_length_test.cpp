@@ -76,17 +76,13 @@ TEST_F(Mp3LengthTest, VbrWithoutHeaderIsExactWhereTheEnginesEstimateIsNot) {
     const int length = device.Length();
     EXPECT_NEAR(length, truth, 1152 * 1000 / kMediaRate);
 
-    // The same bytes under another name go through the engine's own preroll and estimate.
-    const std::string other = dir.file("vbr.mpga");
-    std::filesystem::copy_file(path, other);
-    GstMediaDevice engine;
-    engine.SetFileName(Bytes(other));
-    engine.Open();
-    EXPECT_GT(std::abs(engine.Length() - truth), 100)
-        << "the engine's estimate (" << engine.Length() << " ms) was expected to be off";
+    // The engine alone estimates from the first frames' bit rate.
+    const EngineOpened engine = EngineOpens(path);
+    ASSERT_TRUE(engine.ok) << engine.error;
+    EXPECT_GT(std::abs(engine.lengthMs - truth), 100)
+        << "the engine's estimate (" << engine.lengthMs << " ms) was expected to be off";
 
     // Stable for the open element, also across playback to the end.
-    engine.Close();
     device.Play();
     Pass(0.3);
     EXPECT_EQ(device.Length(), length);

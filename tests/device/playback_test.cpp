@@ -224,11 +224,14 @@ TEST_F(SeekStateTest, StopKeepsThePositionAndPlayResumesFromIt) {
     MakeTone(path, AudioFormat::Mp3Vbr, 440, 3.0);
     OpenFile(path);
     device->Play();
+    // Counted from the first sound on: a loaded machine may take a while to start the sink.
+    ASSERT_TRUE(WaitUntil([&] { return device->Position() > 0; }, 5));
+    const int started = device->Position();
     Pass(0.6);
     device->Stop();
     EXPECT_EQ(device->Mode(), ModeStopped);
     const int at = device->Position();
-    EXPECT_NEAR(at, 600, 150);
+    EXPECT_NEAR(at - started, 600, 150);
     Pass(0.3);
     EXPECT_EQ(device->Position(), at);
     device->Play();

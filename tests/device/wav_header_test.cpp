@@ -91,15 +91,14 @@ Opened OpenAs(const std::string& path) {
     }
 }
 
-// The same bytes under a name the device has no shortcut for: the engine's preroll and its
-// duration query, as every wav was opened before.
-Opened EngineOpens(const std::string& path) {
-    const std::string other = path + ".engine";
-    std::filesystem::copy_file(path, other, std::filesystem::copy_options::overwrite_existing);
-    Opened result = OpenAs(other);
-    std::filesystem::remove(other);
-    return result;
+// The engine alone, as every wav was opened before the readers.
+Opened EngineOpensIt(const std::string& path) {
+    const EngineOpened e = EngineOpens(path);
+    return {e.ok, e.ok ? e.lengthMs : 0, e.ok ? QString() : QString::fromStdString(e.error)};
 }
+
+// What a decode within the length allows: max(50 ms, 1 %).
+int Tolerance(int ms) { return std::max(50, ms / 100); }
 
 void GstLaunch(const std::vector<std::string>& pipeline) {
     std::vector<std::string> argv = {"gst-launch-1.0", "-q"};
@@ -138,6 +137,40 @@ std::string ImaAdpcm(const TempDir& d) {
     return Written(d, "ima", Riff(Fmt(f) + Chunk("fact", Le32(count)) + Chunk("data", blocks)));
 }
 
+// A second of a tone through sox with the given output options.
+std::string Sox(const TempDir& d, const std::string& name, const std::vector<std::string>& options) {
+    const std::string source = d.file(name + ".source.wav");
+    MakeTone(source, AudioFormat::Wav, 440, 1.0);
+    std::vector<std::string> argv = {"sox", source};
+    argv.insert(argv.end(), options.begin(), options.end());
+    argv.push_back(d.file(name + ".wav"));
+    std::string output;
+    EXPECT_EQ(RunCommand(argv, &output), 0) << output;
+    return d.file(name + ".wav");
+}
+
+// A-law under WAVE_FORMAT_EXTENSIBLE, which the engine's parser does not take.
+std::string AlawExtensible(const TempDir& d) {
+    const std::string raw = d.file("alaw.raw");
+    GstLaunch({"audiotestsrc", "num-buffers=6", "samplesperbuffer=1000", "!", "audio/x-raw,channels=2,rate=8000",
+               "!", "alawenc", "!", "filesink", "location=" + raw});
+    const std::string data = ReadBytes(raw);
+    const std::string ext = Le16(22) + Le16(8) + Le32(3) + Le32(6) + Le32(0x00100000) + Le32(0xaa000080) +
+                            Le32(0x719b3800);
+    const Format f{0xFFFE, 2, 8000, 8, 2, 16000, ext};
+    return Written(d, "xalaw", Riff(Fmt(f) + Chunk("fact", Le32(uint32_t(data.size() / 2))) + Chunk("data", data)));
+}
+
+// An mp3 stream inside RIFF (format 0x55), as some recorders write it.
+std::string Mp3Inside(const TempDir& d) {
+    const std::string mp3 = d.file("inner.mp3");
+    MakeTone(mp3, AudioFormat::Mp3Cbr, 440, 1.5);
+    const std::string stream = ReadBytes(mp3);
+    const std::string extra = Le16(12) + Le16(1) + Le32(2) + Le16(418) + Le16(1) + Le16(1393);
+    const Format f{0x55, 2, 44100, 0, 1, 16000, extra};
+    return Written(d, "mp3in", Riff(Fmt(f) + Chunk("fact", Le32(66150)) + Chunk("data", stream)));
+}
+
 struct WavCase {
     const char* name;
     std::function<std::string(const TempDir&)> make;  // returns the path
@@ -159,12 +192,27 @@ TEST_P(WavOpenTest, OpensAsTheEngineDoes) {
     const auto layout = ScanWavFile(Bytes(path));
     EXPECT_EQ(bool(layout), c.quick);
 
-    const Opened engine = EngineOpens(path);
     const Opened device = OpenAs(path);
-    EXPECT_EQ(device, engine);
-    if (layout) {
+    if (!layout) {
+        EXPECT_EQ(device, EngineOpensIt(path));
+    } else if (layout->feed == WavFeed::File && layout->samples < 0) {
+        // Raw samples the engine reads as they stand: the same length to the millisecond.
+        const Opened engine = EngineOpensIt(path);
         EXPECT_TRUE(engine.ok);
         EXPECT_EQ(layout->LengthMs(), engine.length);
+        EXPECT_EQ(device, engine);
+    } else if (const Opened engine = EngineOpensIt(path); !engine.ok && layout->feed == WavFeed::File) {
+        // A stream the engine's decoder refuses is refused in its words.
+        EXPECT_EQ(device, engine);
+    } else {
+        // Everything else: the length of what a full decode gives (of the plain copy the engine
+        // is given when it cannot read the file itself: then the hand-made length says it).
+        EXPECT_TRUE(device.ok) << device.error.toStdString();
+        EXPECT_EQ(device.length, layout->LengthMs());
+        if (layout->feed != WavFeed::Rewritten) {
+            const int decoded = DecodedMs(path, layout->feed == WavFeed::Streamed);
+            EXPECT_NEAR(device.length, decoded, Tolerance(decoded));
+        }
     }
     if (c.expectMs >= 0) {
         EXPECT_TRUE(device.ok);
@@ -236,15 +284,36 @@ INSTANTIATE_TEST_SUITE_P(
         // Refused: the engine decides, with its own length or its own words.
         WavCase{"alaw", [](const TempDir& d) {
                     return Encoded(d, "alaw", "audio/x-raw,channels=1,rate=8000", 10, 800, "alawenc");
-                }, false, 1000},
-        WavCase{"ima_adpcm", ImaAdpcm, false, -1},
+                }, true, 1000},
+        WavCase{"ima_adpcm", ImaAdpcm, true, -1},
         WavCase{"adpcm_header_over_noise", [](const TempDir& d) {
                     const Format f{0x11, 2, 44100, 4, 2048, 88200, Le16(2) + Le16(2041)};
                     return Written(d, "noise11", Riff(Fmt(f) + Chunk("data", Samples(20000))));
-                }, false, -1},
+                }, true, -1},
+        // What follows the data is ignored, as common readers ignore it.
         WavCase{"pad_byte_after_odd_data", [](const TempDir& d) {
                     return Written(d, "padded", Riff(Fmt(kCd) + Chunk("data", Samples(176400 + 177))));
-                }, false, -1},
+                }, true, 1001},
+        WavCase{"stray_bytes_after_the_last_chunk", [](const TempDir& d) {
+                    return Written(d, "stray", Riff(Fmt(kCd) + Chunk("data", Samples(17640))) + "abc");
+                }, true, 100},
+        WavCase{"broken_cue_after_the_data", [](const TempDir& d) {
+                    return Written(d, "badcue", Riff(Fmt(kCd) + Chunk("data", Samples(8820)) +
+                                                     Chunk("cue ", Le32(1000) + Le32(0))));
+                }, true, 50},
+        // Compressed formats from Debian's encoders: length from `fact` or the blocks.
+        WavCase{"ms_adpcm", [](const TempDir& d) { return Sox(d, "msadpcm", {"-e", "ms-adpcm"}); }, true, -1},
+        WavCase{"ima_adpcm_by_sox", [](const TempDir& d) { return Sox(d, "imasox", {"-e", "ima-adpcm"}); }, true, -1},
+        WavCase{"gsm", [](const TempDir& d) {
+                    return Sox(d, "gsm", {"-r", "8000", "-c", "1", "-e", "gsm-full-rate"});
+                }, true, -1},
+        WavCase{"ms_adpcm_cut_mid_block", [](const TempDir& d) {
+                    const std::string whole = ReadBytes(Sox(d, "whole", {"-e", "ms-adpcm"}));
+                    return Written(d, "cutadpcm", whole.substr(0, whole.size() * 2 / 3 + 333));
+                }, true, -1},
+        WavCase{"mulaw", [](const TempDir& d) { return Sox(d, "ulaw", {"-r", "8000", "-e", "u-law"}); }, true, -1},
+        WavCase{"alaw_extensible", AlawExtensible, true, 750},
+        WavCase{"mp3_inside", Mp3Inside, true, -1},
         WavCase{"dts_sync_in_pcm", [](const TempDir& d) {
                     const std::string sync = "\x7F\xFE\x80\x01";
                     return Written(d, "dts", Riff(Fmt(kCd) + Chunk("data", Samples(2000) + sync + Samples(40000))));
@@ -269,10 +338,6 @@ INSTANTIATE_TEST_SUITE_P(
                 }, false, -1},
         WavCase{"header_cut_short", [](const TempDir& d) {
                     return Written(d, "short", Riff(Fmt(kCd) + Chunk("data", Samples(100))).substr(0, 30));
-                }, false, -1},
-        WavCase{"broken_cue_after_the_data", [](const TempDir& d) {
-                    return Written(d, "badcue", Riff(Fmt(kCd) + Chunk("data", Samples(8820)) +
-                                                     Chunk("cue ", Le32(1000) + Le32(0))));
                 }, false, -1}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
@@ -313,7 +378,8 @@ TEST(WavHeaderTest, DamagedHeadersAreRefusedOrReadAsTheEngineReadsThem) {
         ASSERT_LE(layout->dataOffset + layout->dataBytes, bytes.size());
         const std::string path = dir.file("damaged.wav");
         WriteBytes(path, bytes);
-        const Opened engine = EngineOpens(path);
+        if (layout->feed != WavFeed::File || layout->samples >= 0) continue;  // not the engine's own reading
+        const Opened engine = EngineOpensIt(path);
         EXPECT_TRUE(engine.ok && engine.length == layout->LengthMs())
             << "round " << round << ": header says " << layout->LengthMs() << " ms, engine "
             << ::testing::PrintToString(engine);
@@ -348,6 +414,50 @@ TEST_F(WavPlayTest, AStreamingSizeFilePlaysToTheLengthItWasOpenedWith) {
     EXPECT_EQ(device->Position(), length);
     EXPECT_EQ(device->Length(), length);
 }
+
+}  // namespace
+}  // namespace ksr::test
+
+namespace ksr::test {
+namespace {
+
+// Files the engine cannot read as they stand, fed to it as a stream or as a plain copy: each
+// plays its tone to the end of the length it was opened with.
+struct FeedCase {
+    const char* name;
+    std::function<std::string(const TempDir&)> make;
+    double hz;
+};
+
+void PrintTo(const FeedCase& c, std::ostream* os) { *os << c.name; }
+
+class WavFeedTest : public SoundTest, public ::testing::WithParamInterface<FeedCase> {};
+
+TEST_P(WavFeedTest, PlaysWhatIsThere) {
+    const std::string path = GetParam().make(dir);
+    ASSERT_FALSE(HasFatalFailure());
+    OpenFile(path);
+    const int length = device->Length();
+    ASSERT_GT(length, 200);
+    const Recording heard = PlayToEndRecorded(10);
+    EXPECT_TRUE(device->StoppedByItself());
+    EXPECT_EQ(device->Position(), length);
+    const double start = SoundStart(heard);
+    ASSERT_GE(start, 0) << "nothing was heard";
+    EXPECT_NEAR(ToneFrequency(heard, start + 0.05, start + length / 1000.0 - 0.05), GetParam().hz, 15);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Feeds, WavFeedTest,
+    ::testing::Values(
+        FeedCase{"mp3_inside", Mp3Inside, 440},
+        FeedCase{"alaw_extensible", AlawExtensible, 440},
+        FeedCase{"broken_cue_after_the_data", [](const TempDir& d) {
+                     MakeTone(d.file("t.wav"), AudioFormat::Wav, 660, 0.6);
+                     return Written(d, "badcue", ReadBytes(d.file("t.wav")) + Chunk("cue ", Le32(1000) + Le32(0)));
+                 }, 660},
+        FeedCase{"ms_adpcm", [](const TempDir& d) { return Sox(d, "msadpcm", {"-e", "ms-adpcm"}); }, 440}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
 }  // namespace ksr::test

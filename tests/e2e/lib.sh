@@ -79,3 +79,51 @@ finish() {
   echo "$PASSED passed, $FAILED failed"
   [ "$FAILED" -eq 0 ]
 }
+
+# A private PulseAudio with a null sink that the player plays into; parec hears its monitor.
+# Exports PULSE_SERVER; false when the server did not start (its log is in $E2E_TMP/pulse/log).
+e2e_sound_start() {
+  local i
+  PA_DIR="$E2E_TMP/pulse"
+  mkdir -p "$PA_DIR/config"
+  cat >"$PA_DIR/private.pa" <<PA
+load-module module-null-sink sink_name=ksr_null rate=44100 channels=2
+load-module module-native-protocol-unix socket=$PA_DIR/native auth-anonymous=1
+set-default-sink ksr_null
+PA
+  HOME="$PA_DIR" XDG_RUNTIME_DIR="$PA_DIR" XDG_CONFIG_HOME="$PA_DIR/config" PULSE_SERVER= \
+    DBUS_SESSION_BUS_ADDRESS=disabled: pulseaudio -n --daemonize=no --system=no --exit-idle-time=-1 \
+    --use-pid-file=no --realtime=no --high-priority=no --disallow-exit=yes --log-target=stderr \
+    -F "$PA_DIR/private.pa" 2>"$PA_DIR/log" &
+  E2E_PIDS+=($!)
+  export PULSE_SERVER="unix:$PA_DIR/native"
+  for i in $(seq 1 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+  pactl info >/dev/null 2>&1 || return 1
+  # An idle null sink sleeps in long blocks; a low-latency listener keeps it running.
+  parec --device=ksr_null.monitor --format=s16le --rate=44100 --channels=2 --raw --latency-msec=10 >/dev/null &
+  E2E_PIDS+=($!)
+}
+
+# The tone heard over the next $1 seconds: "<Hz> <RMS>" from the left channel.
+hear() {
+  local raw="$E2E_TMP/heard.raw"
+  parec --device=ksr_null.monitor --format=s16le --rate=44100 --channels=2 --raw --latency-msec=10 >"$raw" &
+  local rec=$!
+  sleep "$1"
+  kill "$rec" 2>/dev/null; wait "$rec" 2>/dev/null
+  od -An -v -td2 "$raw" | awk '
+    { for (i = 1; i <= NF; i++) { n++; if (n % 2 == 1) { x = $i; m++; s += x * x; if (prev < 0 && x >= 0) up++; prev = x } } }
+    END { if (m == 0) { print "0 0"; exit } printf "%d %d\n", up * 44100 / m, sqrt(s / m) }'
+}
+near() { [ "$1" -ge $(($2 - 15)) ] && [ "$1" -le $(($2 + 15)) ]; }
+# Listens in short stretches until the tone $1 is heard (0: until silence), for up to 6 s; leaves
+# the last "<Hz> <RMS>" in HZ and RMS.
+wait_for() {
+  local i
+  for i in $(seq 1 10); do
+    read -r HZ RMS < <(hear 0.6)
+    if [ "$1" -eq 0 ]; then [ "$RMS" -lt 100 ] && return 0
+    else near "$HZ" "$1" && [ "$RMS" -gt 1000 ] && return 0; fi
+  done
+  return 1
+}

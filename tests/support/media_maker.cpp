@@ -1,5 +1,7 @@
 #include "support/media_maker.h"
 
+#include <gst/gst.h>
+
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -244,9 +246,9 @@ void MakeRandomBytes(const std::string& path, size_t size, unsigned seed) {
     WriteFile(path, bytes);
 }
 
-Recording Decode(const std::string& path) {
+Recording Decode(const std::string& path, bool streamed) {
     const std::string wav = path + ".decoded.wav";
-    GstLaunch({"filesrc", Location(path), "!", "decodebin", "!", "audioconvert", "!",
+    GstLaunch({streamed ? "pushfilesrc" : "filesrc", Location(path), "!", "decodebin", "!", "audioconvert", "!",
                "audio/x-raw,format=S16LE,channels=2", "!", "wavenc", "!", "filesink", Location(wav)});
     std::ifstream in(wav, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -276,10 +278,47 @@ Recording Decode(const std::string& path) {
     return r;
 }
 
-int64_t DecodedSamples(const std::string& path, int* rate) {
-    const Recording r = Decode(path);
+int64_t DecodedSamples(const std::string& path, int* rate, bool streamed) {
+    const Recording r = Decode(path, streamed);
     if (rate) *rate = r.rate;
     return int64_t(r.left.size());
+}
+
+int DecodedMs(const std::string& path, bool streamed) {
+    int rate = 0;
+    const int64_t samples = DecodedSamples(path, &rate, streamed);
+    return rate > 0 ? int((samples * 1000 + rate / 2) / rate) : 0;
+}
+
+EngineOpened EngineOpens(const std::string& path) {
+    if (!gst_is_initialized()) gst_init(nullptr, nullptr);
+    EngineOpened result;
+    gchar* uri = gst_filename_to_uri(path.c_str(), nullptr);
+    GstElement* playbin = gst_element_factory_make("playbin", nullptr);
+    g_object_set(playbin, "uri", uri, "audio-sink", gst_element_factory_make("fakesink", nullptr),
+                 "video-sink", gst_element_factory_make("fakesink", nullptr), nullptr);
+    g_free(uri);
+    gst_element_set_state(playbin, GST_STATE_PAUSED);
+    const auto state = gst_element_get_state(playbin, nullptr, nullptr, 10 * GST_SECOND);
+    if (state == GST_STATE_CHANGE_SUCCESS || state == GST_STATE_CHANGE_NO_PREROLL) {
+        gint64 duration = 0;
+        if (!gst_element_query_duration(playbin, GST_FORMAT_TIME, &duration) || duration < 0) duration = 0;
+        result.ok = true;
+        result.lengthMs = int(duration / GST_MSECOND);
+    } else {
+        GstBus* bus = gst_element_get_bus(playbin);
+        if (GstMessage* m = gst_bus_timed_pop_filtered(bus, GST_SECOND, GST_MESSAGE_ERROR)) {
+            GError* error = nullptr;
+            gst_message_parse_error(m, &error, nullptr);
+            if (error) result.error = error->message;
+            g_clear_error(&error);
+            gst_message_unref(m);
+        }
+        gst_object_unref(bus);
+    }
+    gst_element_set_state(playbin, GST_STATE_NULL);
+    gst_object_unref(playbin);
+    return result;
 }
 
 TempDir::TempDir() {

@@ -48,9 +48,21 @@ void MakeMidi(const std::string& path, const std::vector<int>& notes, int noteMs
 void MakeRandomBytes(const std::string& path, size_t size, unsigned seed = 1);
 
 // The whole file as the engine decodes it (stereo S16LE at the file's rate; no estimate).
-Recording Decode(const std::string& path);
+// streamed: read from start to end only, as common wav readers do (no random access).
+Recording Decode(const std::string& path, bool streamed = false);
 // Samples per channel that a full decode gives.
-int64_t DecodedSamples(const std::string& path, int* rate = nullptr);
+int64_t DecodedSamples(const std::string& path, int* rate = nullptr, bool streamed = false);
+// Milliseconds that a full decode gives.
+int DecodedMs(const std::string& path, bool streamed = false);
+
+// The engine alone, with none of the player's readers: a bare playbin prerolled, its duration
+// query, or the text of its first error.
+struct EngineOpened {
+    bool ok = false;
+    int lengthMs = 0;
+    std::string error;
+};
+EngineOpened EngineOpens(const std::string& path);
 
 // Runs a program (searched in PATH) and waits; returns its exit status, its output in *output.
 // The full path of a program found on PATH (a name with a "/" is taken as it is).

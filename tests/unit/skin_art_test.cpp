@@ -24,6 +24,18 @@ const QString kSkinsDir = QStringLiteral(KSR_BUILD_DIR "/Bin/skins/");
 const char* const kGlyphs[] = {"play.bmp", "stop.bmp", "pause.bmp", "back.bmp",
                                "next.bmp", "begin.bmp", "end.bmp", "open.bmp"};
 
+// Scale 1 and the denser pictures drawn beside it, under Qt's "@2x" naming.
+const double kDensities[] = {1.0, 1.5, 2.0, 3.0};
+
+// "skin@1.5x.bmp" for "skin.bmp" at 1.5.
+std::string AtDensity(const std::string& file, double d) {
+    if (d == 1.0) return file;
+    const size_t dot = file.rfind('.');
+    return file.substr(0, dot) + "@" + QString::number(d).toStdString() + "x" + file.substr(dot);
+}
+
+int Side(int n, double d) { return int(std::ceil(n * d - 1e-9)); }
+
 QByteArray ReadAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -86,9 +98,14 @@ protected:
         for (const QString& name : Catalogue()) {
             Skin s{name, {}, {}};
             const QString dir = kSkinsDir + name + "/";
-            for (const char* f : {"skin.bmp", "polosa.bmp", "shtuka.bmp", "display_info.bmp"})
-                s.images[f] = QImage(dir + f).convertToFormat(QImage::Format_RGB32);
-            for (const char* f : kGlyphs) s.images[f] = QImage(dir + f).convertToFormat(QImage::Format_RGB32);
+            std::vector<std::string> files = {"skin.bmp", "polosa.bmp", "shtuka.bmp", "display_info.bmp"};
+            files.insert(files.end(), std::begin(kGlyphs), std::end(kGlyphs));
+            for (double d : kDensities) {
+                for (const std::string& f : files) {
+                    const std::string file = AtDensity(f, d);
+                    s.images[file] = QImage(dir + QString::fromStdString(file)).convertToFormat(QImage::Format_RGB32);
+                }
+            }
             if (auto lines = CrLfLines(ReadAll(dir + "skins.txt"))) {
                 for (const QByteArray& l : *lines) {
                     bool ok = false;
@@ -132,14 +149,15 @@ TEST_F(SkinArt, EveryFileIsATwentyFourBitBitmapQtReads) {
     std::vector<std::string> files = {"skin.bmp", "polosa.bmp", "shtuka.bmp", "display_info.bmp"};
     files.insert(files.end(), std::begin(kGlyphs), std::end(kGlyphs));
     for (const Skin& s : skins()) {
-        for (const std::string& f : files) {
+        for (const auto& [f, image] : s.images) {
             SCOPED_TRACE(s.name.toStdString() + "/" + f);
             const QByteArray bytes = ReadAll(kSkinsDir + s.name + "/" + QString::fromStdString(f));
             ASSERT_GT(bytes.size(), 54);
             EXPECT_TRUE(bytes.startsWith("BM"));
             EXPECT_EQ(uchar(bytes[28]) | (uchar(bytes[29]) << 8), 24) << "bits per pixel";
-            EXPECT_FALSE(s.images.at(f).isNull());
+            EXPECT_FALSE(image.isNull());
         }
+        EXPECT_EQ(s.images.size(), files.size() * std::size(kDensities));
         EXPECT_TRUE(QFile::exists(kSkinsDir + s.name + "/skins.txt"));
     }
 }
@@ -165,6 +183,11 @@ TEST_F(SkinArt, PicturesHaveTheSizesTheWindowLaysOut) {
                 EXPECT_GE(img.height(), c.height);
             } else {
                 EXPECT_EQ(img.size(), QSize(c.width, c.height));
+            }
+            // A denser picture covers the same logical box: its sides times the density, rounded up.
+            for (double d : kDensities) {
+                const QImage& dense = s.images.at(AtDensity(c.file, d));
+                EXPECT_EQ(dense.size(), QSize(Side(img.width(), d), Side(img.height(), d))) << "at " << d;
             }
         }
         // The plate is stretched without smoothing into 118x51, 57x81 and 65x76: only when it is
@@ -193,8 +216,11 @@ TEST_F(SkinArt, NoPixelIsTheWindowsColourKey) {
 // Corners keyed out, the middle not: the picture's transparent colour is its bottom-left pixel.
 TEST_F(SkinArt, KeyedPicturesAreSeeThroughOnlyAtTheCorners) {
     for (const Skin& s : skins()) {
-        std::vector<std::string> keyed(std::begin(kGlyphs), std::end(kGlyphs));
-        keyed.push_back("display_info.bmp");
+        std::vector<std::string> keyed;
+        for (double d : kDensities) {
+            for (const char* g : kGlyphs) keyed.push_back(AtDensity(g, d));
+            keyed.push_back(AtDensity("display_info.bmp", d));
+        }
         for (const std::string& f : keyed) {
             SCOPED_TRACE(s.name.toStdString() + "/" + f);
             const QImage& img = s.images.at(f);
@@ -214,24 +240,33 @@ TEST_F(SkinArt, KeyedPicturesAreSeeThroughOnlyAtTheCorners) {
 // A glyph sits centred in its 45x43 button, whose visible part is the circle inscribed in
 // (7,7)-(39,39); pressed, the glyph moves one pixel right and down. Where the glyph covers that
 // circle it must show its face, or the button's own face colour shows through as a notch.
+// At a density d the same holds in device pixels: the circle and the glyph's place times d; where
+// that place falls between two pixels, either may be taken.
 TEST_F(SkinArt, GlyphFaceFillsTheButtonsRoundRegion) {
     for (const Skin& s : skins()) {
         for (const char* g : kGlyphs) {
-            const QImage& img = s.images.at(g);
-            const QRgb key = Key(img);
-            for (int pressed : {0, 1}) {
-                SCOPED_TRACE(s.name.toStdString() + "/" + g + (pressed ? " pressed" : " up"));
-                const int gx = (45 - img.width()) / 2 + pressed, gy = (43 - img.height()) / 2 + pressed;
-                int holes = 0;
-                for (int y = 7; y < 39; ++y) {
-                    for (int x = 7; x < 39; ++x) {
-                        if (std::hypot(x + 0.5 - 23, y + 0.5 - 23) > 16) continue;
-                        const int px = x - gx, py = y - gy;
-                        if (px < 0 || py < 0 || px >= img.width() || py >= img.height()) continue;
-                        holes += img.pixel(px, py) == key;
+            for (double d : kDensities) {
+                const QImage& img = s.images.at(AtDensity(g, d));
+                const QRgb key = Key(img);
+                for (int pressed : {0, 1}) {
+                    const double place_x = ((45 - 33) / 2 + pressed) * d, place_y = ((43 - 33) / 2 + pressed) * d;
+                    for (bool up : {false, true}) {
+                        const int ox = int(up ? std::ceil(place_x) : std::floor(place_x));
+                        const int oy = int(up ? std::ceil(place_y) : std::floor(place_y));
+                        SCOPED_TRACE(s.name.toStdString() + "/" + AtDensity(g, d) + (pressed ? " pressed" : " up") +
+                                     " at " + std::to_string(ox) + ", " + std::to_string(oy));
+                        int holes = 0;
+                        for (int y = 0; y < Side(43, d); ++y) {
+                            for (int x = 0; x < Side(45, d); ++x) {
+                                if (std::hypot(x + 0.5 - 23 * d, y + 0.5 - 23 * d) > 16 * d) continue;
+                                const int px = x - ox, py = y - oy;
+                                if (px < 0 || py < 0 || px >= img.width() || py >= img.height()) continue;
+                                holes += img.pixel(px, py) == key;
+                            }
+                        }
+                        EXPECT_EQ(holes, 0);
                     }
                 }
-                EXPECT_EQ(holes, 0);
             }
         }
     }
@@ -292,8 +327,11 @@ TEST(FringeCheck, FindsAFaceSmoothedIntoItsKey) {
 
 TEST_F(SkinArt, KeyedEdgesCarryNoBlendWithTheKey) {
     for (const Skin& s : skins()) {
-        std::vector<std::string> keyed(std::begin(kGlyphs), std::end(kGlyphs));
-        keyed.push_back("display_info.bmp");
+        std::vector<std::string> keyed;
+        for (double d : kDensities) {
+            for (const char* g : kGlyphs) keyed.push_back(AtDensity(g, d));
+            keyed.push_back(AtDensity("display_info.bmp", d));
+        }
         for (const std::string& f : keyed) {
             EXPECT_EQ(FringePixels(s.images.at(f)), 0) << s.name.toStdString() << "/" << f;
         }
@@ -304,18 +342,21 @@ TEST_F(SkinArt, KeyedEdgesCarryNoBlendWithTheKey) {
 TEST_F(SkinArt, GlyphsShowDistinctVisibleMarks) {
     for (const Skin& s : skins()) {
         for (size_t i = 0; i < std::size(kGlyphs); ++i) {
-            SCOPED_TRACE(s.name.toStdString() + "/" + kGlyphs[i]);
-            const QImage& img = s.images.at(kGlyphs[i]);
+          for (double d : kDensities) {
+            SCOPED_TRACE(s.name.toStdString() + "/" + AtDensity(kGlyphs[i], d));
+            const QImage& img = s.images.at(AtDensity(kGlyphs[i], d));
             double darkest = 1, brightest = 0;
-            for (int y = 9; y < 25; ++y) {
-                for (int x = 9; x < 25; ++x) {
+            for (int y = int(9 * d); y < int(25 * d); ++y) {
+                for (int x = int(9 * d); x < int(25 * d); ++x) {
                     const double l = Luminance(img.pixel(x, y));
                     darkest = std::min(darkest, l);
                     brightest = std::max(brightest, l);
                 }
             }
             EXPECT_GE((brightest + 0.05) / (darkest + 0.05), 3.0) << "the mark is lost in the face";
-            for (size_t j = 0; j < i; ++j) EXPECT_FALSE(img == s.images.at(kGlyphs[j])) << "same as " << kGlyphs[j];
+            for (size_t j = 0; j < i; ++j)
+                EXPECT_FALSE(img == s.images.at(AtDensity(kGlyphs[j], d))) << "same as " << kGlyphs[j];
+          }
         }
     }
 }
@@ -347,6 +388,114 @@ TEST_F(SkinArt, ColourFileHoldsTwoReadableColours) {
         for (int y = 139; y < 152; ++y)
             for (int x = 2; x < 120; ++x) lightest_behind_title = std::max(lightest_behind_title, Luminance(panel.pixel(x, y)));
         EXPECT_GE((Luminance(text) + 0.05) / (lightest_behind_title + 0.05), 3.0);
+    }
+}
+
+// A denser picture is the scale-1 art drawn again at its size: reduced to scale 1 it looks the
+// same, yet it is neither the scale-1 picture in blocks of d x d pixels nor a smoothed copy of it.
+double ReducedDifference(const QImage& dense, const QImage& base) {
+    const QImage reduced = dense.scaled(base.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QRgb key = Key(base);
+    double sum = 0;
+    long n = 0;
+    for (int y = 1; y + 1 < base.height(); ++y) {
+        for (int x = 1; x + 1 < base.width(); ++x) {
+            bool near_key = false;  // the keyed edge itself moves by a fraction of a pixel
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) near_key |= base.pixel(x + dx, y + dy) == key;
+            if (near_key) continue;
+            sum += Distance(reduced.pixel(x, y), base.pixel(x, y)) / std::sqrt(3.0);
+            ++n;
+        }
+    }
+    return n ? sum / double(n) : 0;
+}
+
+// Share of the n x n blocks (from the top left) that are all one colour.
+double BlockShare(const QImage& img, int n) {
+    long blocks = 0, uniform = 0;
+    for (int y = 0; y + n <= img.height(); y += n)
+        for (int x = 0; x + n <= img.width(); x += n) {
+            bool same = true;
+            for (int dy = 0; dy < n && same; ++dy)
+                for (int dx = 0; dx < n && same; ++dx) same = img.pixel(x + dx, y + dy) == img.pixel(x, y);
+            ++blocks;
+            uniform += same;
+        }
+    return blocks ? double(uniform) / double(blocks) : 0;
+}
+
+// The step in luminance (0..255) between neighbours off the key that only the given share of steps
+// exceeds: an edge drawn at the size rises in about one pixel, a smoothed one over several. Edges
+// grow with the side and areas with its square, so at density d the share is 1 % / d.
+double SteepestStep(const QImage& img, double share) {
+    const QRgb key = Key(img);
+    std::vector<double> steps;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x + 1 < img.width(); ++x) {
+            const QRgb a = img.pixel(x, y), b = img.pixel(x + 1, y);
+            if (a == key || b == key) continue;
+            steps.push_back(255 * std::abs(Luminance(a) - Luminance(b)));
+        }
+    if (steps.empty()) return 0;
+    std::sort(steps.begin(), steps.end());
+    return steps[size_t(double(steps.size() - 1) * (1 - share))];
+}
+
+struct DenseVerdict {
+    double difference, blocks, steepness;
+};
+
+DenseVerdict Judge(const QImage& dense, const QImage& base, double d) {
+    const int n = int(std::lround(d));
+    return {ReducedDifference(dense, base), n == d ? BlockShare(dense, n) : 0.0,
+            SteepestStep(dense, 0.01 / d) / std::max(1.0, SteepestStep(base, 0.01))};
+}
+
+bool LooksDrawnAtItsSize(const DenseVerdict& v) { return v.difference < 10 && v.blocks < 0.5 && v.steepness >= 0.7; }
+
+TEST(DensityCheck, TellsAPictureScaledUpFromOneDrawnAgain) {
+    auto glyph = [](int side) {
+        QImage img(side, side, QImage::Format_RGB32);
+        img.fill(qRgb(255, 0, 255));
+        const double k = side / 33.0;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                if (std::hypot((x + 0.5) / k - 16.5, (y + 0.5) / k - 16.5) <= 16)  // a dome lit from above
+                    img.setPixel(x, y, qRgb(40 + int(2 * (33 - (y + 0.5) / k)), 42 + int(2 * (33 - (y + 0.5) / k)), 46));
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(k, k);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(230, 232, 236));
+        p.drawEllipse(QRectF(10.3, 10.7, 12.4, 11.6));
+        return img;
+    };
+    const QImage base = glyph(33), drawn = glyph(66);
+    const DenseVerdict v = Judge(drawn, base, 2);
+    EXPECT_TRUE(LooksDrawnAtItsSize(v)) << v.difference << " " << v.blocks << " " << v.steepness;
+    EXPECT_FALSE(LooksDrawnAtItsSize(Judge(base.scaled(66, 66), base, 2))) << "pixel-doubled";
+    EXPECT_FALSE(LooksDrawnAtItsSize(Judge(base.scaled(66, 66, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), base, 2)))
+        << "smoothed";
+    QImage shifted = drawn.copy(-4, -4, 66, 66);  // drawn again, but out of place
+    shifted.fill(qRgb(255, 0, 255));
+    QPainter(&shifted).drawImage(4, 4, drawn);
+    EXPECT_FALSE(LooksDrawnAtItsSize(Judge(shifted, base, 2))) << "out of place";
+}
+
+TEST_F(SkinArt, DenserPicturesAreTheArtDrawnAgainAtTheirSize) {
+    std::vector<std::string> files = {"skin.bmp", "display_info.bmp"};
+    files.insert(files.end(), std::begin(kGlyphs), std::end(kGlyphs));
+    for (const Skin& s : skins()) {
+        for (const std::string& f : files) {
+            for (double d : kDensities) {
+                if (d == 1.0) continue;
+                const DenseVerdict v = Judge(s.images.at(AtDensity(f, d)), s.images.at(f), d);
+                EXPECT_TRUE(LooksDrawnAtItsSize(v)) << s.name.toStdString() << "/" << AtDensity(f, d) << ": difference "
+                                                    << v.difference << ", one-colour blocks " << v.blocks
+                                                    << ", steepness " << v.steepness;
+            }
+        }
     }
 }
 

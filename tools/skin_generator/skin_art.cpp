@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/dense_pictures.h"
+
 namespace ksr::skin_art {
 
 namespace {
@@ -55,9 +57,9 @@ double ValueNoise(double x, double y, uint32_t seed) {
     return (a + (b - a) * fx) * (1 - fy) + (c + (d - c) * fx) * fy;
 }
 
-// In about -1 .. 1.
-double TextureAt(Texture kind, int x, int y) {
-    const double grain = Hash(x, y, 7);
+// In about -1 .. 1; x, y in logical pixels, the grain in device pixels so it stays fine.
+double TextureAt(Texture kind, double x, double y, int gx, int gy) {
+    const double grain = Hash(gx, gy, 7);
     switch (kind) {
         case Texture::Brushed:
             return 0.55 * ValueNoise(x / 55.0, y, 1) + 0.25 * ValueNoise(x / 9.0, y, 2) + 0.2 * grain;
@@ -86,14 +88,14 @@ QColor GradientAt(const std::vector<GradientStop>& stops, double y) {
 
 // ---------------------------------------------------------------- keyed shapes
 
-// Pixels whose centre lies outside `inside` become the key; pixels inside that happen to equal
-// the key are nudged off it, so nothing but the corners is ever see-through.
+// Pixels whose centre lies outside `inside` (logical coordinates) become the key; pixels inside
+// that happen to equal the key are nudged off it, so nothing but the corners is ever see-through.
 template <class Inside>
-void ApplyHardMask(QImage& img, const QColor& key, Inside inside) {
+void ApplyHardMask(QImage& img, double scale, const QColor& key, Inside inside) {
     const QRgb k = key.rgb();
     for (int y = 0; y < img.height(); ++y) {
         for (int x = 0; x < img.width(); ++x) {
-            if (!inside(x + 0.5, y + 0.5)) {
+            if (!inside((x + 0.5) / scale, (y + 0.5) / scale)) {
                 img.setPixel(x, y, k);
             } else if (img.pixel(x, y) == k) {
                 img.setPixel(x, y, qRgb(qRed(k), qGreen(k) + 1, qBlue(k)));
@@ -288,21 +290,31 @@ quint32 ColourValue(const QColor& c) {
 
 // ---------------------------------------------------------------- pictures
 
-QImage PanelPicture(const SkinStyle& s) {
-    QImage img(kPanelWidth, kSkinHeight, QImage::Format_RGB32);
+int DeviceLength(int n, double scale) { return int(std::ceil(n * scale - 1e-9)); }
+
+namespace {
+// A pixel's centre in logical coordinates, less a half: at scale 1 that is the pixel's own index.
+double Logical(int device, double scale) { return (device + 0.5) / scale - 0.5; }
+}  // namespace
+
+QImage PanelPicture(const SkinStyle& s, double scale) {
+    QImage img(DeviceLength(kPanelWidth, scale), DeviceLength(kSkinHeight, scale), QImage::Format_RGB32);
     for (int y = 0; y < img.height(); ++y) {
-        const QColor base = GradientAt(s.panel, y);
+        const double ly = Logical(y, scale);
+        const QColor base = GradientAt(s.panel, ly);
         auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
         for (int x = 0; x < img.width(); ++x) {
+            const double lx = Logical(x, scale);
             // a soft fall-off towards the side edges gives the plate some body
-            const double edge = std::pow(std::abs(x - 140.0) / 140.0, 3.0);
-            const double shade = TextureAt(s.texture, x, y) * s.texture_amplitude - 14.0 * edge;
+            const double edge = std::pow(std::abs(lx - 140.0) / 140.0, 3.0);
+            const double shade = TextureAt(s.texture, lx, ly, x, y) * s.texture_amplitude - 14.0 * edge;
             line[x] = Shift(base, shade).rgb();
         }
     }
     {
         QPainter p(&img);
         p.setRenderHint(QPainter::Antialiasing);
+        p.scale(scale, scale);
         // bevel of the plate: lit from the top left
         p.setPen(WithAlpha(Qt::white, 60));
         p.drawLine(0, 0, kPanelWidth - 1, 0);
@@ -337,20 +349,22 @@ QImage PanelPicture(const SkinStyle& s) {
     return img;
 }
 
-QImage BarPicture(const SkinStyle& s) {
-    QImage img(kBarWidth, kBarHeight, QImage::Format_RGB32);
+QImage BarPicture(const SkinStyle& s, double scale) {
+    QImage img(DeviceLength(kBarWidth, scale), DeviceLength(kBarHeight, scale), QImage::Format_RGB32);
     const QColor shadow = Mix(s.groove_dark, Qt::black, 0.4);
     const QColor lip = s.engrave_light;
-    for (int y = 0; y < kBarHeight; ++y) {
-        for (int x = 0; x < kBarWidth; ++x) {
+    for (int y = 0; y < img.height(); ++y) {
+        const double ly = (y + 0.5) / scale;  // the centre, in logical pixels
+        for (int x = 0; x < img.width(); ++x) {
+            const double lx = (x + 0.5) / scale;
             QColor c;
             // Every feature is two pixels thick, so the 13 -> 8 squeeze of the volume bar keeps each.
-            if (y == 0 || x <= 1) c = shadow;
-            else if (y == kBarHeight - 1 || x >= kBarWidth - 2) c = lip;
-            else if (y == 1) c = s.groove_dark;
+            if (ly < 1 || lx < 2) c = shadow;
+            else if (ly >= kBarHeight - 1 || lx >= kBarWidth - 2) c = lip;
+            else if (ly < 2) c = s.groove_dark;
             else {
-                c = Mix(s.groove_dark, s.groove_light, (y - 1) / 10.0);
-                if (y >= 5 && y <= 7) c = Mix(c, s.accent, y == 6 ? 0.45 : 0.25);
+                c = Mix(s.groove_dark, s.groove_light, (ly - 1.5) / 10.0);
+                if (ly >= 5 && ly < 8) c = Mix(c, s.accent, (ly >= 6 && ly < 7) ? 0.45 : 0.25);
             }
             img.setPixel(x, y, c.rgb());
         }
@@ -359,17 +373,24 @@ QImage BarPicture(const SkinStyle& s) {
     return img;
 }
 
-QImage ThumbPicture(const SkinStyle& s) {
+QImage ThumbPicture(const SkinStyle& s, double scale) {
     // Brightest on the left: the seek thumb shows only the left four columns.
     static const double column_shift[kThumbWidth] = {55, 30, 12, 0, -30, -70};
-    QImage img(kThumbWidth, kThumbHeight, QImage::Format_RGB32);
-    for (int y = 0; y < kThumbHeight; ++y) {
-        for (int x = 0; x < kThumbWidth; ++x) {
-            double shift = column_shift[x] + (7 - y) * 2.5;
-            if (y == 0 || y == kThumbHeight - 1) shift -= 60;
-            if ((y == 6 || y == 8) && x >= 1 && x <= 3) shift -= 45;  // grip
+    QImage img(DeviceLength(kThumbWidth, scale), DeviceLength(kThumbHeight, scale), QImage::Format_RGB32);
+    for (int y = 0; y < img.height(); ++y) {
+        const double ly = (y + 0.5) / scale;
+        for (int x = 0; x < img.width(); ++x) {
+            const double lx = (x + 0.5) / scale;
+            // the shading runs smoothly between the columns' centres
+            const double cx = std::clamp(lx - 0.5, 0.0, double(kThumbWidth - 1));
+            const int c0 = std::min(int(cx), kThumbWidth - 2);
+            double shift = column_shift[c0] + (column_shift[c0 + 1] - column_shift[c0]) * (cx - c0);
+            shift += (7 - (ly - 0.5)) * 2.5;
+            const bool rim_row = ly < 1 || ly >= kThumbHeight - 1;
+            if (rim_row) shift -= 60;
+            if (((ly >= 6 && ly < 7) || (ly >= 8 && ly < 9)) && lx >= 1 && lx < 4) shift -= 45;  // grip
             QColor c = Shift(s.accent, shift);
-            if ((y == 0 || y == kThumbHeight - 1) && (x == 0 || x == kThumbWidth - 1)) c = s.rim_dark;
+            if (rim_row && (lx < 1 || lx >= kThumbWidth - 1)) c = s.rim_dark;
             img.setPixel(x, y, c.rgb());
         }
     }
@@ -377,7 +398,7 @@ QImage ThumbPicture(const SkinStyle& s) {
     return img;
 }
 
-QImage DisplayPicture(const SkinStyle& s) {
+QImage DisplayPicture(const SkinStyle& s, double scale) {
     const double w = kDisplayWidth, h = kDisplayHeight, r = 9.0;
     auto sdf = [&](double px, double py) {
         const double qx = std::abs(px - w / 2) - (w / 2 - r);
@@ -385,10 +406,10 @@ QImage DisplayPicture(const SkinStyle& s) {
         const double ox = std::max(qx, 0.0), oy = std::max(qy, 0.0);
         return std::hypot(ox, oy) + std::min(std::max(qx, qy), 0.0) - r;
     };
-    QImage img(kDisplayWidth, kDisplayHeight, QImage::Format_RGB32);
-    for (int y = 0; y < kDisplayHeight; ++y) {
-        for (int x = 0; x < kDisplayWidth; ++x) {
-            const double px = x + 0.5, py = y + 0.5, d = sdf(px, py);
+    QImage img(DeviceLength(kDisplayWidth, scale), DeviceLength(kDisplayHeight, scale), QImage::Format_RGB32);
+    for (int y = 0; y < img.height(); ++y) {
+        for (int x = 0; x < img.width(); ++x) {
+            const double px = (x + 0.5) / scale, py = (y + 0.5) / scale, d = sdf(px, py);
             QColor glass = Mix(s.lcd_top, s.lcd_bottom, py / h);
             if (py < h * 0.42) glass = Shift(glass, 10.0 * (1 - py / (h * 0.42)));  // reflection
             const QColor bevel = Mix(s.rim_light, s.rim_dark, (px + py) / (w + h) * 1.3 - 0.1);
@@ -398,22 +419,24 @@ QImage DisplayPicture(const SkinStyle& s) {
             img.setPixel(x, y, c.rgb());
         }
     }
-    ApplyHardMask(img, kGlyphKey, [&](double px, double py) { return sdf(px, py) <= 0; });
+    ApplyHardMask(img, scale, kGlyphKey, [&](double px, double py) { return sdf(px, py) <= 0; });
     AvoidWindowKey(img);
     return img;
 }
 
-QImage GlyphPicture(const SkinStyle& s, Glyph g) {
-    QImage img(kGlyphSize, kGlyphSize, QImage::Format_RGB32);
+QImage GlyphPicture(const SkinStyle& s, Glyph g, double scale) {
+    const int side = DeviceLength(kGlyphSize, scale);
+    QImage img(side, side, QImage::Format_RGB32);
     {
         QPainter p(&img);
         p.setRenderHint(QPainter::Antialiasing);
+        p.scale(scale, scale);
         // The dome is painted over the whole square and cut hard afterwards: an edge smoothed
         // into the key colour would leave a fringe of blended pixels around the button.
         QRadialGradient dome(kFaceX - 4, kFaceY - 7, 24);
         dome.setColorAt(0, s.face_light);
         dome.setColorAt(1, s.face_dark);
-        p.fillRect(img.rect(), dome);
+        p.fillRect(QRectF(0, 0, side / scale, side / scale), dome);
 
         const QPointF c(kFaceX, kFaceY);
         // gloss on the upper half
@@ -444,7 +467,7 @@ QImage GlyphPicture(const SkinStyle& s, Glyph g) {
         ink.setColorAt(1, Shift(s.symbol, -38));
         p.fillPath(mark, ink);
     }
-    ApplyHardMask(img, kGlyphKey, [](double px, double py) {
+    ApplyHardMask(img, scale, kGlyphKey, [](double px, double py) {
         return std::hypot(px - kFaceX, py - kFaceY) <= kFaceRadius;
     });
     AvoidWindowKey(img);
@@ -483,6 +506,8 @@ bool SaveText(const QByteArray& text, const QString& path, QString* error) {
 }  // namespace
 
 bool WriteSkins(const QString& root, QString* error) {
+    std::vector<double> scales = {1.0};
+    scales.insert(scales.end(), std::begin(kPictureDensities), std::end(kPictureDensities));
     QByteArray catalogue;
     for (const SkinStyle& s : Skins()) {
         const QString dir = root + "/" + s.name + "/";
@@ -490,14 +515,20 @@ bool WriteSkins(const QString& root, QString* error) {
             *error = QStringLiteral("cannot create %1").arg(dir);
             return false;
         }
-        if (!SaveBitmap(PanelPicture(s), dir + "skin.bmp", error) ||
-            !SaveBitmap(BarPicture(s), dir + "polosa.bmp", error) ||
-            !SaveBitmap(ThumbPicture(s), dir + "shtuka.bmp", error) ||
-            !SaveBitmap(DisplayPicture(s), dir + "display_info.bmp", error)) {
-            return false;
-        }
-        for (const GlyphFile& gf : kGlyphFiles) {
-            if (!SaveBitmap(GlyphPicture(s, gf.glyph), dir + gf.file, error)) return false;
+        for (double scale : scales) {
+            auto file = [&](const char* name) {
+                const QString path = dir + QLatin1String(name);
+                return scale == 1.0 ? path : DensityPath(path, scale);
+            };
+            if (!SaveBitmap(PanelPicture(s, scale), file("skin.bmp"), error) ||
+                !SaveBitmap(BarPicture(s, scale), file("polosa.bmp"), error) ||
+                !SaveBitmap(ThumbPicture(s, scale), file("shtuka.bmp"), error) ||
+                !SaveBitmap(DisplayPicture(s, scale), file("display_info.bmp"), error)) {
+                return false;
+            }
+            for (const GlyphFile& gf : kGlyphFiles) {
+                if (!SaveBitmap(GlyphPicture(s, gf.glyph, scale), file(gf.file), error)) return false;
+            }
         }
         const QByteArray colours = QByteArray::number(ColourValue(s.background)) + "\r\n" +
                                    QByteArray::number(ColourValue(s.text)) + "\r\n";

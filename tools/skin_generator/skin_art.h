@@ -57,16 +57,22 @@ inline constexpr GlyphFile kGlyphFiles[] = {
 // The shipped skins; the first is the default.
 const std::vector<SkinStyle>& Skins();
 
-QImage PanelPicture(const SkinStyle& s);
-QImage BarPicture(const SkinStyle& s);
-QImage ThumbPicture(const SkinStyle& s);
-QImage DisplayPicture(const SkinStyle& s);
-QImage GlyphPicture(const SkinStyle& s, Glyph g);
+// Each picture is drawn for a density: at 2 it has twice the pixels of each side (rounded up),
+// every shape drawn again at that size rather than scaled from the scale-1 picture.
+QImage PanelPicture(const SkinStyle& s, double scale = 1.0);
+QImage BarPicture(const SkinStyle& s, double scale = 1.0);
+QImage ThumbPicture(const SkinStyle& s, double scale = 1.0);
+QImage DisplayPicture(const SkinStyle& s, double scale = 1.0);
+QImage GlyphPicture(const SkinStyle& s, Glyph g, double scale = 1.0);
+
+// Pixels of a side of logical length n at a density.
+int DeviceLength(int n, double scale);
 
 // 0x00BBGGRR, as the player reads colours.
 quint32 ColourValue(const QColor& c);
 
-// Writes the catalogue and every skin folder below root; false with a reason on the first failure.
+// Writes the catalogue and every skin folder below root, each picture at scale 1 and beside it at
+// each denser scale the player looks for; false with a reason on the first failure.
 bool WriteSkins(const QString& root, QString* error);
 
 }  // namespace ksr::skin_art

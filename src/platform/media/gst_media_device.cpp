@@ -15,9 +15,8 @@
 #include <optional>
 
 #include "platform/errors.h"
-#include "platform/media/mp3_frames.h"
+#include "platform/media/media_probe.h"
 #include "platform/media/pipeline_wave_out.h"
-#include "platform/media/wav_header.h"
 
 namespace ksr {
 
@@ -103,10 +102,6 @@ GstElement* MakeAudioSink() {
     return fake;
 }
 
-bool HasSuffix(const QByteArray& path, const char* suffix) {
-    return path.toLower().endsWith(suffix);
-}
-
 }  // namespace
 
 struct EngineCallbacks {
@@ -178,22 +173,14 @@ void GstMediaDevice::RequireOpen() const {
 
 void GstMediaDevice::Open() {
     Close();
-    // The element is fixed now: a bare name is taken against today's current directory, and
-    // whatever the text looks like, it is a file name, never a URI of its own.
-    gchar* uri = gst_filename_to_uri(file_.constData(), nullptr);
-    if (!uri) throw KsrError(QStringLiteral("Invalid file name"));
-    uri_ = QByteArray(uri);
-    g_free(uri);
+    MediaProbe probe = ProbeMedia(file_);
+    if (!probe.refusal.isEmpty()) throw KsrError(probe.refusal);
+    uri_ = probe.uri;
+    engine_copy_ = probe.keepAlive;
 
-    // Known sound formats are opened from their headers alone; the pipeline comes when needed.
-    std::optional<int> quickLength;
-    if (HasSuffix(file_, ".mp3")) {
-        if (auto layout = ScanMp3File(file_)) quickLength = layout->LengthMs();
-    } else if (HasSuffix(file_, ".wav")) {
-        if (auto layout = ScanWavFile(file_)) quickLength = layout->LengthMs();
-    }
-    if (quickLength) {
-        length_ = *quickLength;
+    // What the readers can time alone is opened from the file; the pipeline comes when needed.
+    if (probe.lengthMs && !probe.needsEngine) {
+        length_ = *probe.lengthMs;
         position_ = 0;
         pipeline_at_ = -1;
         has_video_ = false;
@@ -201,7 +188,13 @@ void GstMediaDevice::Open() {
         open_ = true;
         return;
     }
-    OpenWithEngine();
+    try {
+        OpenWithEngine();
+    } catch (...) {
+        engine_copy_.reset();
+        throw;
+    }
+    if (probe.lengthMs) length_ = *probe.lengthMs;
 }
 
 void GstMediaDevice::OpenWithEngine() {
@@ -248,6 +241,7 @@ void GstMediaDevice::OpenWithEngine() {
 
 void GstMediaDevice::Close() {
     DestroyPipeline();
+    engine_copy_.reset();
     delete surface_.data();
     {
         std::lock_guard lock(frames_->mutex);

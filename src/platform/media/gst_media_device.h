@@ -18,8 +18,9 @@ namespace ksr {
 class PipelineWaveOut;
 struct VideoFrames;
 
-// The media device over one GStreamer playbin. Open is synchronous and bounded; mp3 and wav
-// files are opened from their headers and get a pipeline only when something needs sound.
+// The media device over one GStreamer playbin. Open is synchronous and bounded; what the file
+// readers can time alone (mp3, raw wav, MIDI) is opened from them and gets a pipeline only when
+// something needs sound.
 // Bus messages are polled inside the operations, so no GLib main loop is needed; the picture of
 // a video is painted by Qt into a child widget of the display window.
 class GstMediaDevice : public QObject, public MediaDevice {
@@ -75,6 +76,7 @@ private:
     QByteArray file_;
     QPointer<QWidget> display_;
     QByteArray uri_;
+    std::shared_ptr<void> engine_copy_;  // a clean copy the engine reads instead of the file
     bool open_ = false;
     int mode_ = ModeNotReady;
     int length_ = 0;

@@ -1,7 +1,8 @@
 #include "platform/media/mp3_frames.h"
 
-#include "platform/media/mapped_file.h"
+#include "platform/media/byte_source.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace ksr {
@@ -65,33 +66,73 @@ std::optional<FrameHeader> ParseHeader(const unsigned char* p) {
 }
 
 // A frame at `pos` that is followed by `need` more frames of the same stream (or by the end).
-bool ChainAt(const unsigned char* data, size_t pos, size_t end, int need, FrameHeader* first) {
+bool ChainAt(ByteSource& bytes, uint64_t pos, uint64_t end, int need, FrameHeader* first) {
     if (pos + 4 > end) return false;
-    auto h = ParseHeader(data + pos);
+    const unsigned char* p = bytes.At(pos, 4);
+    if (!p) return false;
+    auto h = ParseHeader(p);
     if (!h || pos + h->length > end) return false;
     *first = *h;
-    size_t p = pos + h->length;
+    uint64_t at = pos + h->length;
     for (int i = 0; i < need; ++i) {
-        if (p == end) return true;
-        if (p + 4 > end) return false;
-        auto next = ParseHeader(data + p);
-        if (!next || !SameStream(*h, *next) || p + next->length > end) return false;
-        p += next->length;
+        if (at == end) return true;
+        if (at + 4 > end) return false;
+        const unsigned char* q = bytes.At(at, 4);
+        if (!q) return false;
+        auto next = ParseHeader(q);
+        if (!next || !SameStream(*h, *next) || at + next->length > end) return false;
+        at += next->length;
     }
     return true;
 }
 
-bool HasLengthHeader(const unsigned char* data, size_t pos, size_t end, const FrameHeader& h) {
-    const size_t sideInfo = h.version == 3 ? (h.mono ? 17 : 32) : (h.mono ? 9 : 17);
-    auto tagAt = [&](size_t at, const char* tag) {
-        return at + 4 <= end && at + 4 <= pos + h.length && std::memcmp(data + at, tag, 4) == 0;
-    };
-    const size_t xing = pos + 4 + sideInfo;
-    return tagAt(xing, "Xing") || tagAt(xing, "Info") || tagAt(pos + 4 + 32, "VBRI");
-}
-
 uint32_t ReadLe32(const unsigned char* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+uint32_t ReadBe32(const unsigned char* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+// The Xing/Info/VBRI frame, and the LAME tag's delay and padding inside it, read as the engine's
+// parser reads them: the decoder starts `delay + 529` samples in and ends 529 - `padding` samples
+// after the frames the Xing header counts.
+void ReadLengthHeader(const unsigned char* f, const FrameHeader& h, uint64_t fileSize, Mp3Layout* out) {
+    const size_t sideInfo = h.version == 3 ? (h.mono ? 17 : 32) : (h.mono ? 9 : 17);
+    const size_t len = size_t(h.length);
+    const size_t xing = 4 + sideInfo;
+    auto tagAt = [&](size_t at, const char* tag) { return at + 4 <= len && std::memcmp(f + at, tag, 4) == 0; };
+    if (tagAt(4 + 32, "VBRI")) {
+        out->lengthHeader = true;
+        return;
+    }
+    if (!tagAt(xing, "Xing") && !tagAt(xing, "Info")) return;
+    out->lengthHeader = true;
+    if (xing + 8 > len) return;
+    const uint32_t flags = ReadBe32(f + xing + 4);
+    size_t at = xing + 8;
+    uint32_t frames = 0, bytes = 0;
+    if (flags & 1) {
+        if (at + 4 > len) return;
+        frames = ReadBe32(f + at);
+        at += 4;
+    }
+    if (flags & 2) {
+        if (at + 4 > len) return;
+        bytes = ReadBe32(f + at);
+        at += 4;
+    }
+    if (flags & 4) at += 100;
+    if (flags & 8) at += 4;
+    if (at + 36 > len || std::memcmp(f + at, "LAME", 4) != 0) return;
+    const unsigned char* d = f + at + 21;
+    const int delay = (d[0] << 4) | (d[1] >> 4);
+    const int padding = ((d[1] & 0x0F) << 8) | d[2];
+    constexpr int kDecoderDelay = 529;
+    out->trimStart = delay + kDecoderDelay;
+    // A header that promises far more bytes than the file holds is taken for a cut file.
+    const bool truncated = bytes != 0 && double(bytes) * 0.8 > double(fileSize);
+    if (frames != 0 && !truncated)
+        out->playEnd = int64_t(frames) * h.samples + kDecoderDelay - padding;
 }
 
 // How many frames must chain before a position is believed to be audio, so that random bytes fail.
@@ -101,73 +142,104 @@ constexpr int kChain = 4;
 
 int Mp3Layout::LengthMs() const {
     if (sampleRate <= 0) return 0;
-    return int((samples * 1000 + sampleRate / 2) / sampleRate);
+    int64_t ns = frameNs;
+    if (trimStart > 0 || playEnd >= 0) {
+        const int64_t end = playEnd >= 0 ? std::min(samples, playEnd) : samples;
+        const int64_t cut = (samples - std::max<int64_t>(end, 0)) + trimStart;
+        ns = std::max<int64_t>(0, frameNs - cut * 1000000000 / sampleRate);
+    }
+    return int(std::min<int64_t>((ns + 500000) / 1000000, INT32_MAX));
 }
 
-std::optional<Mp3Layout> ScanMp3(const unsigned char* data, size_t size) {
-    size_t start = 0;
+std::optional<Mp3Layout> ScanMp3(ByteSource& bytes) {
+    const uint64_t size = bytes.Size();
+    uint64_t start = 0;
     // ID3v2 tags (possibly more than one) in front.
-    while (size - start >= 10 && std::memcmp(data + start, "ID3", 3) == 0) {
-        const unsigned char* t = data + start;
+    while (size - start >= 10) {
+        const unsigned char* t = bytes.At(start, 10);
+        if (!t || std::memcmp(t, "ID3", 3) != 0) break;
         if ((t[6] | t[7] | t[8] | t[9]) & 0x80) break;
-        const size_t body = size_t(t[6]) << 21 | size_t(t[7]) << 14 | size_t(t[8]) << 7 | t[9];
-        const size_t total = 10 + body + ((t[5] & 0x10) ? 10 : 0);
+        const uint64_t body = uint64_t(t[6]) << 21 | uint64_t(t[7]) << 14 | uint64_t(t[8]) << 7 | t[9];
+        const uint64_t total = 10 + body + ((t[5] & 0x10) ? 10 : 0);
         if (total > size - start) return std::nullopt;
         start += total;
     }
-    size_t end = size;
+    uint64_t end = size;
+    auto endsWith = [&](uint64_t n, const char* tag, size_t len) -> const unsigned char* {
+        if (end - start < n) return nullptr;
+        const unsigned char* p = bytes.At(end - n, n);
+        return (p && std::memcmp(p, tag, len) == 0) ? p : nullptr;
+    };
     // ID3v1, Lyrics3 v2 and APE tags at the end, in the order they are written.
-    if (end - start >= 128 && std::memcmp(data + end - 128, "TAG", 3) == 0) end -= 128;
-    if (end - start >= 15 && std::memcmp(data + end - 9, "LYRICS200", 9) == 0) {
-        size_t n = 0;
-        bool digits = true;
-        for (int i = 0; i < 6; ++i) {
-            const unsigned char c = data[end - 15 + i];
-            if (c < '0' || c > '9') digits = false;
-            n = n * 10 + (c - '0');
+    if (endsWith(128, "TAG", 3)) end -= 128;
+    if (const unsigned char* l = endsWith(15, "", 0)) {
+        if (std::memcmp(l + 6, "LYRICS200", 9) == 0) {
+            size_t n = 0;
+            bool digits = true;
+            for (int i = 0; i < 6; ++i) {
+                const unsigned char c = l[i];
+                if (c < '0' || c > '9') digits = false;
+                n = n * 10 + (c - '0');
+            }
+            if (digits && n + 15 <= end - start) end -= n + 15;
         }
-        if (digits && n + 15 <= end - start) end -= n + 15;
     }
-    if (end - start >= 32 && std::memcmp(data + end - 32, "APETAGEX", 8) == 0) {
-        const size_t tagSize = ReadLe32(data + end - 32 + 12);  // items and footer
-        const bool header = ReadLe32(data + end - 32 + 20) & 0x80000000u;
-        const size_t total = tagSize + (header ? 32 : 0);
+    if (const unsigned char* a = endsWith(32, "APETAGEX", 8)) {
+        const uint64_t tagSize = ReadLe32(a + 12);  // items and footer
+        const bool header = ReadLe32(a + 20) & 0x80000000u;
+        const uint64_t total = tagSize + (header ? 32 : 0);
         if (total >= 32 && total <= end - start) end -= total;
     }
 
     Mp3Layout layout;
     FrameHeader stream;
-    size_t pos = start;
-    // The first frame: the first position that starts a chain of frames.
-    while (pos < end && !ChainAt(data, pos, end, kChain, &stream)) ++pos;
-    if (pos >= end) return std::nullopt;
+    uint64_t pos = start;
+    // The first frame: the first position that starts a chain of frames, not far in.
+    const uint64_t searchEnd = std::min(end, start + kMp3JunkLimit);
+    while (pos < searchEnd && !ChainAt(bytes, pos, end, kChain, &stream)) ++pos;
+    if (pos >= searchEnd) return std::nullopt;
     layout.sampleRate = stream.sampleRate;
-    if (HasLengthHeader(data, pos, end, stream)) {
-        layout.lengthHeader = true;
-        pos += stream.length;
+    if (const unsigned char* f = bytes.At(pos, size_t(stream.length))) {
+        ReadLengthHeader(f, stream, size, &layout);
+        if (layout.lengthHeader) pos += stream.length;
+    } else {
+        return std::nullopt;
     }
     while (pos + 4 <= end) {
-        auto h = ParseHeader(data + pos);
-        if (h && SameStream(stream, *h)) {
+        const unsigned char* p = bytes.At(pos, 4);
+        if (!p) break;  // the file got shorter while being read: what is there counts
+        auto h = ParseHeader(p);
+        FrameHeader next;
+        // A change of rate or version is believed only where a new chain of frames starts.
+        if (h && (SameStream(stream, *h) || (h->layer == stream.layer && ChainAt(bytes, pos, end, kChain, &next)))) {
             if (pos + h->length > end) break;  // a cut-off last frame does not play
+            stream = *h;
             layout.samples += h->samples;
+            layout.frameNs += int64_t(h->samples) * 1000000000 / h->sampleRate;
             ++layout.frames;
             pos += h->length;
             continue;
         }
         // Junk inside the stream: go on at the next chain of frames, or stop at trailing junk.
-        FrameHeader next;
-        size_t p = pos + 1;
-        while (p < end && !(ChainAt(data, p, end, kChain, &next) && SameStream(stream, next))) ++p;
-        if (p >= end) break;
-        pos = p;
+        uint64_t at = pos + 1;
+        const uint64_t limit = std::min(end, pos + kMp3JunkLimit);
+        while (at < limit && !(ChainAt(bytes, at, end, kChain, &next) && next.layer == stream.layer)) ++at;
+        if (at >= limit) break;
+        pos = at;
     }
     if (layout.frames == 0) return std::nullopt;
     return layout;
 }
 
+std::optional<Mp3Layout> ScanMp3(const unsigned char* data, size_t size) {
+    MemoryBytes bytes(data, size);
+    return ScanMp3(bytes);
+}
+
 std::optional<Mp3Layout> ScanMp3File(const QByteArray& path) {
-    return ScanMappedFile(path, [](const unsigned char* data, size_t size) { return ScanMp3(data, size); });
+    auto file = FileBytes::Open(path);
+    if (!file || file->Size() == 0) return std::nullopt;
+    return ScanMp3(*file);
 }
 
 }  // namespace ksr

@@ -69,9 +69,9 @@ void TForm1::Timer3Timer() {
 
 void TForm1::GiveButtonsTheirShapes() {
     for (TBitBtn* b : {BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn5, BitBtn6, BitBtn7, BitBtn12}) {
-        b->SetWindowShape(RoundButtonRegion());
+        b->SetWindowShape(RoundButtonOutline());
     }
-    for (TBitBtn* b : {BitBtn15, BitBtn16, BitBtn18, BitBtn19, BitBtn8}) b->SetWindowShape(RoundedRectButtonRegion());
+    for (TBitBtn* b : {BitBtn15, BitBtn16, BitBtn18, BitBtn19, BitBtn8}) b->SetWindowShape(RoundedRectButtonOutline());
 }
 
 }  // namespace ksr

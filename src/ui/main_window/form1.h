@@ -176,6 +176,8 @@ public:
     // The colour-key outline is rebuilt after what is visible changed (coalesced).
     void ScheduleColorKeyUpdate();
     void UpdateColorKey();
+    // Pictures, button shapes and the outline drawn again for the screen's scale now.
+    void MatchScreenDensity();
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -193,7 +195,10 @@ private:
     void BuildAuxiliaryControls();
     void BindEvents();
     void WatchVisibility(QWidget* w);
+    void ScheduleDensityMatch();
     bool color_key_pending_ = false;
+    bool density_pending_ = false;
+    qreal density_ratio_ = 0;  // the screen ratio the pictures and shapes were last matched to
 };
 
 extern TForm1* Form1;

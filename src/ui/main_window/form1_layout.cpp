@@ -15,6 +15,7 @@
 #include "platform/dispatcher.h"
 #include "platform/media/media_device.h"
 #include "platform/regions.h"
+#include "platform/window_shape.h"
 #include "ui/main_window/form1.h"
 #include "ui/main_window/program_icon.h"
 
@@ -406,14 +407,31 @@ void TForm1::ScheduleColorKeyUpdate() {
 
 void TForm1::UpdateColorKey() {
     color_key_pending_ = false;
-    // Every pixel painted exactly in maroon is see-through and lets the mouse through.
+    // Every pixel painted exactly in maroon is see-through and lets the mouse through. The
+    // picture is taken in the window's device pixels, so the outline is as fine as the screen.
+    const qreal ratio = devicePixelRatioF();
     const QImage picture = grab().toImage();
-    QRegion opaque = OpaqueRegion(picture, qRgb(128, 0, 0));
-    if (opaque.isEmpty()) opaque = QRegion(0, 0, 1, 1);  // an empty mask would mean no mask at all
-    setMask(opaque);
+    SetWindowDeviceShape(this, OpaqueRegion(picture, qRgb(128, 0, 0)), ratio);
+}
+
+void TForm1::MatchScreenDensity() {
+    density_pending_ = false;
+    density_ratio_ = devicePixelRatioF();
+    for (TImage* image : findChildren<TImage*>()) image->MatchScreenDensity();
+    for (TBitBtn* button : findChildren<TBitBtn*>()) button->MatchScreenDensity();
+    ScheduleColorKeyUpdate();
+}
+
+void TForm1::ScheduleDensityMatch() {
+    if (density_pending_) return;
+    density_pending_ = true;
+    QTimer::singleShot(0, this, [this] { MatchScreenDensity(); });
 }
 
 void TForm1::paintEvent(QPaintEvent*) {
+    // The first paint at a ratio tells it, whatever changed it: the first show (the pictures were
+    // loaded before the window had a screen), a move to another screen, the scale itself.
+    if (devicePixelRatioF() != density_ratio_) ScheduleDensityMatch();
     QPainter p(this);
     p.fillRect(rect(), ToQColor(clMaroon));
 }

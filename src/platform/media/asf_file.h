@@ -1,0 +1,32 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+namespace ksr {
+
+class ByteSource;
+
+// What the data of an ASF file (wma, wmv) tells about its length: the end of the last payload
+// in the packets that are really there, less the preroll. The header's play duration is not
+// believed: a file cut short keeps the duration of the whole.
+struct AsfLayout {
+    uint64_t packetsDeclared = 0;
+    uint64_t packetsPresent = 0;
+    uint32_t packetSize = 0;
+    int64_t prerollMs = 0;
+    int64_t headerMs = 0;   // play duration less preroll, as the header states it
+    int64_t dataEndMs = 0;  // end of the last payload, from the start of the presentation
+    bool hasVideo = false;
+
+    int LengthMs() const;
+};
+
+// Nothing when the bytes are no ASF file or their packets cannot be read.
+std::optional<AsfLayout> ScanAsf(ByteSource& bytes);
+std::optional<AsfLayout> ScanAsf(const unsigned char* data, size_t size);
+
+// The 16 bytes every ASF file starts with.
+bool StartsAsAsf(const unsigned char* p, size_t n);
+
+}  // namespace ksr

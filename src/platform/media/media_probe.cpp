@@ -1,0 +1,155 @@
+#include "platform/media/media_probe.h"
+
+#include <gst/gst.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/media/asf_file.h"
+#include "platform/media/byte_source.h"
+#include "platform/media/midi_file.h"
+#include "platform/media/mp3_frames.h"
+#include "platform/media/wav_header.h"
+
+namespace ksr {
+
+namespace {
+
+// A file that lives only in memory and goes with its last reference: nothing is left behind,
+// whatever happens to the process.
+struct MemoryFile {
+    int fd = -1;
+    ~MemoryFile() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+bool WriteAll(int fd, const unsigned char* p, size_t n) {
+    while (n > 0) {
+        const ssize_t done = ::write(fd, p, n);
+        if (done < 0 && errno == EINTR) continue;
+        if (done <= 0) return false;
+        p += done;
+        n -= size_t(done);
+    }
+    return true;
+}
+
+// Fills a memory file through `fill(write)`; sets the probe's URI to it.
+template <class Fill>
+bool UseCopy(MediaProbe* probe, Fill fill) {
+    auto file = std::make_shared<MemoryFile>();
+    file->fd = ::memfd_create("ksr-engine-copy", MFD_CLOEXEC);
+    if (file->fd < 0) return false;
+    if (!fill([&](const unsigned char* p, size_t n) { return WriteAll(file->fd, p, n); })) return false;
+    probe->uri = "file:///proc/self/fd/" + QByteArray::number(file->fd);
+    probe->keepAlive = file;
+    return true;
+}
+
+bool HasSuffix(const QByteArray& path, const char* suffix) { return path.toLower().endsWith(suffix); }
+
+// Signatures of other formats that MPEG audio frames may hide in.
+bool OtherContainer(const unsigned char* p, size_t n) {
+    static const char* const kMagic[] = {"OggS", "fLaC", "\x1A\x45\xDF\xA3", "FORM", ".snd", "MAC ",
+                                         "wvpk", "RIFF", "#EXT", "<?xm", "\x00\x00\x01\xBA", "\x00\x00\x01\xB3"};
+    if (n < 8) return false;
+    for (const char* m : kMagic)
+        if (std::memcmp(p, m, 4) == 0) return true;
+    if (std::memcmp(p + 4, "ftyp", 4) == 0) return true;
+    return false;
+}
+
+bool StartsLikeMp3(const unsigned char* p, size_t n) {
+    return n >= 3 && (std::memcmp(p, "ID3", 3) == 0 || (p[0] == 0xFF && (p[1] & 0xE0) == 0xE0));
+}
+
+void ProbeWav(FileBytes& file, MediaProbe* probe) {
+    const auto wav = ScanWav(file);
+    if (!wav) return;
+    probe->kind = MediaKind::Wav;
+    probe->lengthMs = wav->LengthMs();
+    // Raw samples play as they are; a compressed stream is first tried on the engine's decoder.
+    probe->needsEngine = wav->samples >= 0 || wav->streamNs >= 0;
+    if (wav->feed == WavFeed::Streamed) {
+        probe->uri = "push" + probe->uri;
+    } else if (wav->feed == WavFeed::Rewritten) {
+        if (qint64(wav->dataBytes) > kMaxEngineCopy) return;
+        const auto header = PlainWavHeader(*wav);
+        UseCopy(probe, [&](auto write) {
+            if (!write(header.data(), header.size())) return false;
+            for (uint64_t at = 0; at < wav->dataBytes;) {
+                const auto part = file.Read(wav->dataOffset + at, size_t(std::min<uint64_t>(wav->dataBytes - at, 1 << 20)));
+                if (part.empty() || !write(part.data(), part.size())) return false;
+                at += part.size();
+            }
+            return true;
+        });
+    }
+}
+
+}  // namespace
+
+MediaProbe ProbeMedia(const QByteArray& path) {
+    MediaProbe probe;
+    // Whatever the text looks like, it is a file name, never a URI of its own; a bare name is
+    // taken against today's current directory.
+    gchar* uri = path.isEmpty() ? nullptr : gst_filename_to_uri(path.constData(), nullptr);
+    if (!uri) {
+        probe.refusal = QStringLiteral("Invalid file name");
+        return probe;
+    }
+    probe.uri = QByteArray(uri);
+    g_free(uri);
+
+    auto file = FileBytes::Open(path);
+    if (!file || file->Size() == 0) return probe;  // the engine says what is wrong with it
+    const auto head = file->Read(0, 16);
+    const unsigned char* p = head.data();
+    const size_t n = head.size();
+
+    if (n >= 12 && std::memcmp(p, "RIFF", 4) == 0 && std::memcmp(p + 8, "WAVE", 4) == 0) {
+        ProbeWav(*file, &probe);
+        return probe;
+    }
+    if ((n >= 4 && std::memcmp(p, "MThd", 4) == 0) ||
+        (n >= 12 && std::memcmp(p, "RIFF", 4) == 0 && std::memcmp(p + 8, "RMID", 4) == 0)) {
+        // The engine never sees what starts like MIDI but cannot be read here: its parser might spin.
+        std::string why = "Could not demultiplex stream.";
+        const auto song = ReadMidi(*file, &why);
+        if (!song) {
+            probe.refusal = QString::fromStdString(why);
+            return probe;
+        }
+        probe.kind = MediaKind::Midi;
+        probe.lengthMs = song->LengthMs();
+        probe.needsEngine = false;
+        // The engine only ever sees the clean copy: the file itself might make its parser spin.
+        if (!UseCopy(&probe, [&](auto write) { return write(song->engineFile.data(), song->engineFile.size()); }))
+            probe.refusal = QStringLiteral("Could not demultiplex stream.");
+        return probe;
+    }
+    if (StartsAsAsf(p, n)) {
+        if (const auto asf = ScanAsf(*file)) {
+            probe.kind = MediaKind::Asf;
+            probe.lengthMs = asf->LengthMs();
+        }
+        return probe;
+    }
+    if (OtherContainer(p, n)) return probe;
+    // Junk in front of the frames is believed only of a file that calls itself mp3.
+    if (StartsLikeMp3(p, n) || HasSuffix(path, ".mp3")) {
+        if (const auto mp3 = ScanMp3(*file)) {
+            probe.kind = MediaKind::Mp3;
+            probe.lengthMs = mp3->LengthMs();
+            probe.needsEngine = false;
+        }
+    }
+    return probe;
+}
+
+}  // namespace ksr
