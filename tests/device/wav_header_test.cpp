@@ -4,6 +4,8 @@
 #include <fstream>
 #include <random>
 
+#include <gmock/gmock.h>
+
 #include "device_fixture.h"
 #include "platform/errors.h"
 #include "platform/media/wav_header.h"
@@ -95,6 +97,18 @@ Opened OpenAs(const std::string& path) {
 Opened EngineOpensIt(const std::string& path) {
     const EngineOpened e = EngineOpens(path);
     return {e.ok, e.ok ? e.lengthMs : 0, e.ok ? QString() : QString::fromStdString(e.error)};
+}
+
+// The device opens a file as the engine alone does, or refuses it in the engine's words: one of
+// the errors the engine posts for it (which comes first is a race between its streaming threads).
+void ExpectOpenedAsTheEngineOpens(const Opened& device, const std::string& path) {
+    const EngineOpened engine = EngineOpens(path);
+    if (engine.ok) {
+        EXPECT_EQ(device, (Opened{true, engine.lengthMs, {}}));
+        return;
+    }
+    ASSERT_FALSE(device.ok) << "the device opens it: " << device.length << " ms";
+    EXPECT_THAT(engine.errors, ::testing::Contains(device.error.toStdString()));
 }
 
 // What a decode within the length allows: max(50 ms, 1 %).
@@ -194,7 +208,7 @@ TEST_P(WavOpenTest, OpensAsTheEngineDoes) {
 
     const Opened device = OpenAs(path);
     if (!layout) {
-        EXPECT_EQ(device, EngineOpensIt(path));
+        ExpectOpenedAsTheEngineOpens(device, path);
     } else if (layout->feed == WavFeed::File && layout->samples < 0) {
         // Raw samples the engine reads as they stand: the same length to the millisecond.
         const Opened engine = EngineOpensIt(path);
@@ -203,7 +217,7 @@ TEST_P(WavOpenTest, OpensAsTheEngineDoes) {
         EXPECT_EQ(device, engine);
     } else if (const Opened engine = EngineOpensIt(path); !engine.ok && layout->feed == WavFeed::File) {
         // A stream the engine's decoder refuses is refused in its words.
-        EXPECT_EQ(device, engine);
+        ExpectOpenedAsTheEngineOpens(device, path);
     } else {
         // Everything else: the length of what a full decode gives (of the plain copy the engine
         // is given when it cannot read the file itself: then the hand-made length says it).

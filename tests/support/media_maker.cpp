@@ -307,13 +307,16 @@ EngineOpened EngineOpens(const std::string& path) {
         result.lengthMs = int(duration / GST_MSECOND);
     } else {
         GstBus* bus = gst_element_get_bus(playbin);
-        if (GstMessage* m = gst_bus_timed_pop_filtered(bus, GST_SECOND, GST_MESSAGE_ERROR)) {
+        GstClockTime wait = GST_SECOND;
+        while (GstMessage* m = gst_bus_timed_pop_filtered(bus, wait, GST_MESSAGE_ERROR)) {
             GError* error = nullptr;
             gst_message_parse_error(m, &error, nullptr);
-            if (error) result.error = error->message;
+            if (error) result.errors.emplace_back(error->message);
             g_clear_error(&error);
             gst_message_unref(m);
+            wait = 200 * GST_MSECOND;
         }
+        if (!result.errors.empty()) result.error = result.errors.front();
         gst_object_unref(bus);
     }
     gst_element_set_state(playbin, GST_STATE_NULL);

@@ -56,11 +56,13 @@ int64_t DecodedSamples(const std::string& path, int* rate = nullptr, bool stream
 int DecodedMs(const std::string& path, bool streamed = false);
 
 // The engine alone, with none of the player's readers: a bare playbin prerolled, its duration
-// query, or the text of its first error.
+// query, or the text of its first error. Its elements fail from several streaming threads, so
+// which error comes first varies from run to run: `errors` holds every one it posted.
 struct EngineOpened {
     bool ok = false;
     int lengthMs = 0;
     std::string error;
+    std::vector<std::string> errors;
 };
 EngineOpened EngineOpens(const std::string& path);
 
