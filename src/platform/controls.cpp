@@ -4,8 +4,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QTabBar>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 #include <algorithm>
 #include <cstring>
@@ -490,6 +493,7 @@ void TListBox::mousePressEvent(QMouseEvent* e) {
         QListView::mousePressEvent(e);
     }
     FirePress(this, e);
+    e->accept();
 }
 
 void TListBox::mouseDoubleClickEvent(QMouseEvent* e) {
@@ -528,6 +532,59 @@ void TListBox::ApplyPalette() {
     pal.setColor(QPalette::Window, ToQColor(color_));
     pal.setColor(QPalette::Text, ToQColor(font_.color));
     setPalette(pal);
+}
+
+// ---------------------------------------------------------------- TPageControl
+
+namespace {
+class ButtonTabBar : public QTabBar {
+public:
+    explicit ButtonTabBar(QWidget* parent) : QTabBar(parent) { setDrawBase(false); }
+    QColor face = ToQColor(clBtnFace), text = ToQColor(clBtnText);
+
+protected:
+    QSize tabSizeHint(int index) const override {
+        const QFontMetrics m(font());
+        return QSize(m.horizontalAdvance(tabText(index)) + 18, m.height() + 8);
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        auto mix = [](const QColor& a, const QColor& b, double t) {
+            return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
+                                    float(a.greenF() + (b.greenF() - a.greenF()) * t),
+                                    float(a.blueF() + (b.blueF() - a.blueF()) * t));
+        };
+        const QColor light = mix(face, Qt::white, 0.35), dark = mix(face, Qt::black, 0.5);
+        for (int i = 0; i < count(); ++i) {
+            // A gap between the buttons, as push buttons stand apart.
+            const QRect r = tabRect(i).adjusted(1, 1, -2, -2);
+            const bool down = i == currentIndex();
+            // Pressed in: a face tinted towards the text, so it shows on dark and light skins.
+            p.fillRect(r, down ? mix(face, text, 0.2) : face);
+            p.setPen(down ? dark : light);
+            p.drawLine(r.topLeft(), r.topRight());
+            p.drawLine(r.topLeft(), r.bottomLeft());
+            p.setPen(down ? light : dark);
+            p.drawLine(r.bottomLeft(), r.bottomRight());
+            p.drawLine(r.topRight(), r.bottomRight());
+            p.setPen(text);
+            p.drawText(r.translated(down ? 1 : 0, down ? 1 : 0), Qt::AlignCenter | Qt::TextSingleLine, tabText(i));
+        }
+    }
+};
+}  // namespace
+
+TPageControl::TPageControl(QWidget* parent, const QString& name) : QTabWidget(parent) {
+    setObjectName(name);
+    setTabBar(new ButtonTabBar(this));
+    setDocumentMode(true);  // no frame round the pages: the buttons stand above them
+}
+
+void TPageControl::SetButtonColors(TColor face, TColor text) {
+    auto* bar = static_cast<ButtonTabBar*>(tabBar());
+    bar->face = ToQColor(face);
+    bar->text = ToQColor(text);
+    bar->update();
 }
 
 // ---------------------------------------------------------------- hidden controls
@@ -605,6 +662,15 @@ private:
     TimerClock() {
         quiet_.start();
         if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
+        if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+            for (QScreen* screen : QGuiApplication::screens()) WatchScreen(screen);
+            connect(app, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {
+                WatchScreen(screen);
+                Wake();
+            });
+            connect(app, &QGuiApplication::screenRemoved, this, [this] { Wake(); });
+            connect(app, &QGuiApplication::primaryScreenChanged, this, [this] { Wake(); });
+        }
     }
     struct Slot {
         QTimer* timer = nullptr;
@@ -639,13 +705,25 @@ private:
         }
         if (quiet_.elapsed() >= TTimer::kQuietBeforeSlowingMs) {
             const TTimer::Pace wanted = pace ? pace() : TTimer::Pace::Full;
-            if (wanted == TTimer::Pace::Full) quiet_.restart();
+            const bool fell = wanted < last_wanted_;
+            last_wanted_ = wanted;
+            // A fall means something changed on its own (a track that ended while the pace was
+            // asked): the ticks see it at full rate first, and slow down at the next check.
+            if (fell || wanted == TTimer::Pace::Full) {
+                Wake();
+                return;
+            }
             SetPaceTo(wanted);
         }
+    }
+    // The screen's size decides the window's limits: a change must reach the next tick at once.
+    void WatchScreen(QScreen* screen) {
+        connect(screen, &QScreen::geometryChanged, this, [this] { Wake(); });
     }
     std::map<int, Slot> slots_;
     QElapsedTimer quiet_;
     TTimer::Pace pace_ = TTimer::Pace::Full;
+    TTimer::Pace last_wanted_ = TTimer::Pace::Rest;
 };
 
 int Effective(int interval) { return std::max(interval, TTimer::kResolutionMs); }

@@ -5,11 +5,14 @@
 // run through the default handler.
 #include <QAbstractButton>
 #include <QAbstractListModel>
+#include <QEvent>
 #include <QFont>
 #include <QImage>
 #include <QListView>
+#include <QMouseEvent>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QTabWidget>
 #include <QWidget>
 #include <functional>
 #include <vector>
@@ -17,7 +20,6 @@
 #include "platform/colors.h"
 #include "platform/dispatcher.h"
 
-class QMouseEvent;
 
 namespace ksr {
 
@@ -58,19 +60,40 @@ private:
 };
 
 // Shared shell of the controls: mouse events bound, tracking on so moves come without a button.
+// A control keeps every mouse event it gets, with or without a handler for it: the parent's
+// handlers run only for the parent's own area, never for a press that a child took. A disabled
+// control lets the mouse through to whatever lies under it, as a hidden one does.
 template <class Base>
 class Control : public Base, public MouseEvents {
 public:
     explicit Control(QWidget* parent) : Base(parent) { this->setMouseTracking(true); }
 
 protected:
-    void mousePressEvent(QMouseEvent* e) override { Base::mousePressEvent(e); FirePress(this, e); }
-    void mouseMoveEvent(QMouseEvent* e) override { Base::mouseMoveEvent(e); FireMove(this, e); }
-    void mouseReleaseEvent(QMouseEvent* e) override { Base::mouseReleaseEvent(e); FireRelease(this, e); }
-    void mouseDoubleClickEvent(QMouseEvent* e) override {
-        Base::mouseDoubleClickEvent(e);
-        FireDoubleClick(e);
+    void mousePressEvent(QMouseEvent* e) override {
+        Base::mousePressEvent(e);
         FirePress(this, e);
+        e->accept();
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        Base::mouseMoveEvent(e);
+        FireMove(this, e);
+        e->accept();
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        Base::mouseReleaseEvent(e);
+        FireRelease(this, e);
+        e->accept();
+    }
+    // The double click first, then the press it also is (once: Qt's default would press again).
+    void mouseDoubleClickEvent(QMouseEvent* e) override {
+        FireDoubleClick(e);
+        this->mousePressEvent(e);
+    }
+    void changeEvent(QEvent* e) override {
+        if (e->type() == QEvent::EnabledChange) {
+            this->setAttribute(Qt::WA_TransparentForMouseEvents, !this->isEnabled());
+        }
+        Base::changeEvent(e);
     }
 };
 
@@ -285,6 +308,15 @@ private:
     int item_height_ = 13;
 };
 
+// A page control whose tabs are drawn as buttons: flat faces in the given colours, the
+// active page's button pressed in.
+class TPageControl : public QTabWidget {
+    Q_OBJECT
+public:
+    TPageControl(QWidget* parent, const QString& name);
+    void SetButtonColors(TColor face, TColor text);
+};
+
 // Hidden controls that only hold values.
 class TTrackBar : public QWidget {
     Q_OBJECT
@@ -325,7 +357,9 @@ public:
     // How fast the timers need to tick, asked after every tick once no input came for a second:
     // Full while something is held or dragged; Steady while only playback moves on (a track
     // plays), which its shown times and thumbs follow closely enough at 100 ms; Rest when an
-    // idle tick changes nothing. Any input to the application brings the full rate back at once.
+    // idle tick changes nothing. Any input to the application, a change of the screens, or a
+    // pace that fell since the last check (something changed by itself) brings the full rate
+    // back at once.
     enum class Pace { Rest, Steady, Full };
     static constexpr int kSteadyIntervalMs = 100;
     static constexpr int kRestIntervalMs = 1000;

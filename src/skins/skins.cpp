@@ -1,12 +1,27 @@
 // The skin catalogue and applying a skin: twelve bitmaps and two colours from a skin folder.
 #include <QFile>
+#include <QImage>
 
 #include "platform/paths.h"
 #include "platform/text_lines.h"
 #include "skins/colour_file.h"
 #include "ui/main_window/form1.h"
 
+// Outside any namespace, as the resource's initialiser must be called.
+static void InitFormPictures() { Q_INIT_RESOURCE(form_pictures); }
+
 namespace ksr {
+
+void TForm1::ShowFormPictures() {
+    InitFormPictures();
+    auto picture = [](const char* file) { return QImage(QStringLiteral(":/form/") + QLatin1String(file)); };
+    const QImage skin = picture("skin.bmp"), bar = picture("polosa.bmp"), thumb = picture("shtuka.bmp"),
+                 display = picture("display_info.bmp");
+    for (TImage* i : {Image1, Image2, Image5}) i->SetPicture(skin);
+    for (TImage* i : {Image3, Image9}) i->SetPicture(bar);
+    for (TImage* i : {Image4, Image10}) i->SetPicture(thumb);
+    for (TImage* i : {Image6, Image8, Image11}) i->SetPicture(display);
+}
 
 void TForm1::LoadSkinCatalogue() {
     ListBox3->SetItems(LoadTextLines(ProgramDirectory() + QStringLiteral("Bin/skins/skins.txt")));
@@ -16,6 +31,9 @@ void TForm1::ApplySkin() {
     const QByteArray name = ListBox3->Item(ListBox3->ItemIndex());
     const QString folder = ProgramDirectory() + QStringLiteral("Bin/skins/") + QFile::decodeName(name) + '/';
     auto file = [&](const char* f) { return folder + QString::fromLatin1(f); };
+    // Asked for before the first load: a skin that fails part way still changed the pictures,
+    // and the see-through outline must follow what was drawn.
+    ScheduleColorKeyUpdate();
 
     // Each target is its own load; a failing load ends the skin there, the earlier ones stay.
     Image1->LoadFromFile(file("skin.bmp"));
@@ -36,13 +54,14 @@ void TForm1::ApplySkin() {
     BitBtn6->LoadGlyphFromFile(file("begin.bmp"));
     BitBtn7->LoadGlyphFromFile(file("end.bmp"));
     BitBtn12->LoadGlyphFromFile(file("open.bmp"));
-    ScheduleColorKeyUpdate();
 
     const SkinColours colours = ReadSkinColourFile(file("skins.txt"));
     const TColor background = colours.background, text = colours.text;
     ListBox1->SetColor(background);
     ListBox1->SetFontColor(text);
     Panel10->SetColor(background);
+    // The side panel's tab buttons stand on it in the same colours.
+    PageControl1->SetButtonColors(background, text);
     Panel12->SetColor(background);
     for (TSpeedButton* b : {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4, SpeedButton5, SpeedButton6}) {
         b->SetFontColor(text);

@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
+#include <QTabBar>
+#include <QTest>
 
 #include "platform/paths.h"
 #include "support/player_fixture.h"
@@ -262,6 +264,93 @@ TEST_F(StartupTest, WindowDragCarriesTheFourPixelOffset) {
     form().menuMouseUp({Qt::RightButton, 60, 20});
     form().menuMouseMove({Qt::NoButton, 90, 90});
     EXPECT_EQ(form().pos(), QPoint(110, 104));
+}
+
+}  // namespace
+}  // namespace ksr::test
+
+namespace ksr::test {
+namespace {
+
+QColor MenuPixel(TForm1& f, QPoint p) { return f.menu->grab().toImage().pixelColor(p); }
+
+TEST_F(StartupTest, WithoutAnySkinTheWindowShowsItsOwnPictures) {
+    UseProgramDirectory(scratch.path());  // no catalogue at all
+    StartPlayer();
+    ASSERT_EQ(reports.size(), 1);
+    struct Target {
+        TImage* image;
+        QSize size;
+    };
+    const Target targets[] = {{form().Image1, {281, 344}}, {form().Image2, {281, 344}}, {form().Image5, {281, 344}},
+                              {form().Image3, {221, 13}},  {form().Image9, {221, 13}},  {form().Image4, {6, 15}},
+                              {form().Image10, {6, 15}},   {form().Image6, {48, 48}},   {form().Image8, {48, 48}},
+                              {form().Image11, {48, 48}}};
+    for (const Target& t : targets) EXPECT_EQ(t.image->Picture().size(), t.size) << t.image->objectName().toStdString();
+    // Seen, not only held: the bar, the thumb and the plate differ from the panel's own colour.
+    const QColor panel = ToQColor(clBackground);
+    for (QPoint p : {QPoint(100, 81), QPoint(14, 80), QPoint(43, 99), QPoint(118, 120), QPoint(240, 150)}) {
+        EXPECT_NE(MenuPixel(form(), p), panel) << p.x() << "," << p.y();
+    }
+    // None of them is in the see-through colour.
+    ProcessEvents(50);
+    for (QPoint p : {QPoint(100, 81), QPoint(150, 25), QPoint(118, 120), QPoint(150, 300)}) {
+        EXPECT_TRUE(form().mask().contains(form().menu->pos() + p)) << p.x() << "," << p.y();
+    }
+}
+
+TEST_F(StartupTest, ABrokenFirstSkinLeavesTheOwnPicturesWhereItDidNotReach) {
+    WriteCatalogue(scratch.path(), "broken\r\n");
+    MakeSkin(scratch.path() + "/Bin/skins/broken", {"shtuka.bmp"}, "0\r\n0\r\n");
+    UseProgramDirectory(scratch.path());
+    StartPlayer();
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_EQ(form().Image3->Picture().pixelColor(5, 5), QColor(10, 200, 30));
+    for (TImage* i : {form().Image4, form().Image10, form().Image6}) {
+        EXPECT_EQ(i->Picture().size(), i == form().Image6 ? QSize(48, 48) : QSize(6, 15));
+        EXPECT_NE(i->Picture().pixelColor(2, 5), QColor(10, 200, 30));
+    }
+}
+
+TEST_F(StartupTest, ASkinThatFailsPartWayStillRebuildsTheOutline) {
+    StartPlayer();
+    ProcessEvents(50);
+    const QPoint inTitle(24 + 150, 16 + 25);
+    ASSERT_TRUE(form().mask().contains(inTitle));
+    // A skin whose panel picture is all in the see-through colour, and which lacks its bar.
+    MakeSkin(scratch.path() + "/Bin/skins/keyed", {"polosa.bmp"}, "0\r\n0\r\n");
+    QImage keyed(281, 344, QImage::Format_RGB32);
+    keyed.fill(QColor(128, 0, 0));
+    ASSERT_TRUE(keyed.save(scratch.path() + "/Bin/skins/keyed/skin.bmp", "BMP"));
+    UseProgramDirectory(scratch.path());
+    form().ListBox3->SetItems({"keyed"});
+    form().ListBox3->SetItemIndex(0);
+    Dispatch([this] { form().ListBox3DblClick(); });
+    ASSERT_EQ(reports.size(), 1);
+    ProcessEvents(50);
+    EXPECT_FALSE(form().mask().contains(inTitle));
+    // The seek bar kept its picture, so it is still there to press.
+    EXPECT_TRUE(form().mask().contains(QPoint(24 + 100, 16 + 81)));
+}
+
+TEST_F(StartupTest, TheSidePanelsTabsAreButtonsInTheSkinsColours) {
+    WriteCatalogue(scratch.path(), "one\r\n");
+    MakeSkin(scratch.path() + "/Bin/skins/one", {}, "$503010\r\n$F0F0F0\r\n");  // 0x00BBGGRR
+    UseProgramDirectory(scratch.path());
+    StartPlayer();
+    ASSERT_TRUE(reports.isEmpty()) << reports.join("\n").toStdString();
+    form().SpeedButton4Click();
+    ProcessEvents();
+    QTabBar* bar = form().PageControl1->tabBar();
+    const QImage tabs = bar->grab().toImage();
+    const QColor face(0x10, 0x30, 0x50);
+    auto faceOf = [&](int i) { return tabs.pixelColor(bar->tabRect(i).left() + 3, bar->tabRect(i).center().y()); };
+    EXPECT_EQ(faceOf(1), face);  // at rest: the skin's background
+    EXPECT_NE(faceOf(0), face);  // the active page's button is pressed in
+    // A press on the other button turns the page.
+    const QPoint at = bar->mapTo(&form(), bar->tabRect(1).center());
+    QTest::mouseClick(form().windowHandle(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(form().PageControl1->currentWidget(), form().TabSheet1);
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include "platform/dialogs.h"
 #include "ui/main_window/player_state.h"
 
-class QTabWidget;
 class QWidget;
 
 namespace ksr {
@@ -59,7 +58,7 @@ public:
     TPanel* Panel13;
     TPanel *Panel11, *Panel12, *Panel10, *Panel9, *Panel8;
     TImage* Image5;
-    QTabWidget* PageControl1;
+    TPageControl* PageControl1;
     QWidget *TabSheet2, *TabSheet1;
     TListBox* ListBox3;
     TSpeedButton* SpeedButton776;
@@ -169,6 +168,7 @@ public:
     void StepTrack(int step);
 
     // ---- skins
+    void ShowFormPictures();  // the window's own pictures, until a skin replaces them
     void LoadSkinCatalogue();
     void ApplySkin();
     void ListBox3DblClick();

@@ -106,6 +106,7 @@ TForm1::TForm1(const PlayerServices& services)
     BuildRightContainer();
     BuildAuxiliaryControls();
     BindEvents();
+    ShowFormPictures();
     BindKeys();
     // Taskbars and task switchers show the icon the window draws.
     setWindowIcon(QIcon(QPixmap::fromImage(ProgramIcon())));
@@ -220,10 +221,8 @@ void TForm1::BuildRightContainer() {
 
     Panel10 = MakePanel(Panel13, "Panel10", 0, 284, 281, 175, clBlack);
     Panel10->setFixedHeight(175);
-    PageControl1 = new QTabWidget(Panel10);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1 = new TPageControl(Panel10, QStringLiteral("PageControl1"));
     SetBounds(PageControl1, 7, 11, 269, 155);
-    PageControl1->setDocumentMode(true);
 
     TabSheet2 = new QWidget;
     TabSheet2->setObjectName(QStringLiteral("TabSheet2"));

@@ -1,0 +1,207 @@
+#include "support/x_session.h"
+
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "support/media_maker.h"
+
+extern char** environ;
+
+namespace ksr::test {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::vector<std::string> EnvironmentWith(const std::vector<std::string>& changes) {
+    auto nameOf = [](const std::string& e) { return e.substr(0, e.find('=')); };
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        bool changed = false;
+        for (const auto& c : changes) changed = changed || nameOf(c) == nameOf(entry);
+        if (!changed) env.push_back(entry);
+    }
+    for (const auto& c : changes) {
+        if (c.size() > nameOf(c).size() + 1) env.push_back(c);
+    }
+    return env;
+}
+
+// Everything the child needs is made before fork: only async-signal-safe calls after it.
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, int out) {
+    const std::string program = FindProgram(argv.at(0));
+    std::vector<char*> args, envp;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(1);
+        if (out >= 0) {
+            dup2(out, 1);
+            dup2(out, 2);
+        }
+        execve(program.c_str(), args.data(), envp.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+void End(pid_t pid) {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    const auto deadline = Clock::now() + std::chrono::seconds(3);
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (Clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+std::string Output(const std::vector<std::string>& argv) {
+    std::string out;
+    RunCommand(argv, &out);
+    return out;
+}
+
+}  // namespace
+
+bool XSession::start(const std::string& screen, std::string* error) {
+    char dir[] = "/tmp/ksr-x-XXXXXX";
+    if (!mkdtemp(dir)) return false;
+    dir_ = dir;
+    const std::string displayFile = dir_ + "/display", logFile = dir_ + "/xvfb.log";
+    const int out = open(displayFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int log = open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (out < 0 || log < 0) return false;
+    // The server writes the display it chose to fd 1, its log to fd 2. Without -noreset it would
+    // start over when its last client leaves (the readiness check below), refusing the next one
+    // for a moment.
+    const std::string program = FindProgram("Xvfb");
+    std::vector<std::string> argv = {"Xvfb", "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp",
+                                     "-noreset"};
+    std::vector<char*> args;
+    for (auto& a : argv) args.push_back(a.data());
+    args.push_back(nullptr);
+    const pid_t parent = getpid();
+    pid_ = fork();
+    if (pid_ == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(1);
+        dup2(out, 1);
+        dup2(log, 2);
+        execv(program.c_str(), args.data());
+        _exit(127);
+    }
+    close(out);
+    close(log);
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (Clock::now() < deadline) {
+        std::ifstream in(displayFile);
+        std::string number;
+        if (std::getline(in, number) && !number.empty()) {
+            setenv("DISPLAY", (":" + number).c_str(), 1);
+            if (RunCommand({"xdpyinfo"}) == 0) return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (error) {
+        std::ifstream in(logFile);
+        std::stringstream s;
+        s << in.rdbuf();
+        *error = s.str();
+    }
+    return false;
+}
+
+void XSession::stop() {
+    End(pid_);
+    pid_ = -1;
+    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+    dir_.clear();
+}
+
+Program::Program(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                 const std::string& logPath) {
+    const int out = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    pid_ = Spawn(argv, EnvironmentWith(env), out);
+    if (out >= 0) close(out);
+}
+
+Program::~Program() { End(pid_); }
+
+bool Program::running() {
+    if (pid_ <= 0) return false;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return false;
+    }
+    return true;
+}
+
+bool Program::waitExit(double seconds) {
+    const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+    while (Clock::now() < deadline) {
+        if (!running()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+std::optional<std::string> FindWindow(const std::string& name, double seconds) {
+    const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+    while (Clock::now() < deadline) {
+        std::istringstream ids(Output({"xdotool", "search", "--onlyvisible", "--name", "^" + name + "$"}));
+        std::string id;
+        if (ids >> id && id.find_first_not_of("0123456789") == std::string::npos) return id;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return std::nullopt;
+}
+
+std::optional<std::pair<int, int>> WindowPosition(const std::string& id) {
+    std::istringstream lines(Output({"xwininfo", "-id", id}));
+    std::string line;
+    std::optional<int> x, y;
+    while (std::getline(lines, line)) {
+        auto valueAfter = [&](const char* label) -> std::optional<int> {
+            const auto at = line.find(label);
+            if (at == std::string::npos) return std::nullopt;
+            return std::atoi(line.c_str() + at + std::strlen(label));
+        };
+        if (auto v = valueAfter("Absolute upper-left X:")) x = v;
+        if (auto v = valueAfter("Absolute upper-left Y:")) y = v;
+    }
+    if (!x || !y) return std::nullopt;
+    return std::make_pair(*x, *y);
+}
+
+void MouseMove(int x, int y) { RunCommand({"xdotool", "mousemove", "--", std::to_string(x), std::to_string(y)}); }
+void MouseDown(int button) { RunCommand({"xdotool", "mousedown", std::to_string(button)}); }
+void MouseUp(int button) { RunCommand({"xdotool", "mouseup", std::to_string(button)}); }
+void TypeText(const std::string& text) { RunCommand({"xdotool", "type", "--delay", "20", "--", text}); }
+void PressKey(const std::string& key) { RunCommand({"xdotool", "key", key}); }
+
+void SleepSeconds(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+}  // namespace ksr::test

@@ -1,0 +1,60 @@
+#pragma once
+// A private X server (Xvfb on a display it picks itself), programs started on it, and the real
+// mouse and keyboard through xdotool: for tests that drive the built program as a user would.
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ksr::test {
+
+class XSession {
+public:
+    XSession() = default;
+    ~XSession() { stop(); }
+    XSession(const XSession&) = delete;
+    XSession& operator=(const XSession&) = delete;
+
+    // Starts Xvfb and exports DISPLAY for this process and what it starts; false with the
+    // server's log in *error when it does not come up.
+    bool start(const std::string& screen = "1280x1024x24", std::string* error = nullptr);
+    void stop();
+
+private:
+    pid_t pid_ = -1;
+    std::string dir_;
+};
+
+// A program started with this process's environment plus `env` ("NAME=value"; "NAME=" with
+// nothing after it removes NAME). It is ended when the object goes.
+class Program {
+public:
+    Program(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& logPath);
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+    bool running();
+    // Waits up to `seconds` for it to end by itself.
+    bool waitExit(double seconds);
+
+private:
+    pid_t pid_ = -1;
+};
+
+// The first viewable top-level window whose name is exactly `name`, waiting up to `seconds`.
+std::optional<std::string> FindWindow(const std::string& name, double seconds);
+// Screen position of a window's top-left corner.
+std::optional<std::pair<int, int>> WindowPosition(const std::string& id);
+
+// Real input through the X server's test extension.
+void MouseMove(int x, int y);
+void MouseDown(int button = 1);
+void MouseUp(int button = 1);
+void TypeText(const std::string& text);
+void PressKey(const std::string& key);
+
+void SleepSeconds(double seconds);
+
+}  // namespace ksr::test
