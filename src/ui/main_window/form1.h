@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <cstdint>
 
-#include "platform/browser_controls.h"
+#include "platform/controls/browser_controls.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "ui/main_window/player_state.h"

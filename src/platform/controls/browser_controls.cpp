@@ -1,4 +1,4 @@
-#include "platform/browser_controls.h"
+#include "platform/controls/browser_controls.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/controls.h"
+#include "platform/controls/list_box.h"
 
 namespace ksr {
 
