@@ -28,8 +28,6 @@ QImage KeyedByBottomLeft(const QImage& source) {
     return img;
 }
 
-}  // namespace
-
 QImage ReadBitmap(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
@@ -42,6 +40,8 @@ QImage ReadBitmap(const QString& path) {
     return image;
 }
 
+// A pixmap of its density, so that it covers the logical size of the scale-1 picture; one denser
+// than the screen is brought down to the screen's ratio.
 QPixmap DensePixmap(const QString& path, const QImage& picture, qreal ratio, bool keyed, double* density) {
     const DensePicture dense = PickDensePicture(path, picture, ratio);
     *density = dense.density;
@@ -57,6 +57,24 @@ QPixmap DensePixmap(const QString& path, const QImage& picture, qreal ratio, boo
     QPixmap pixmap = QPixmap::fromImage(image);
     pixmap.setDevicePixelRatio(*density);
     return pixmap;
+}
+
+}  // namespace
+
+void ScreenBitmap::Load(const QString& path) {
+    QImage image = ReadBitmap(path);
+    path_ = path;
+    image_ = std::move(image);
+}
+
+void ScreenBitmap::Set(const QImage& image) {
+    path_.clear();
+    image_ = image;
+}
+
+void ScreenBitmap::Build(qreal ratio, bool keyed) {
+    built_ratio_ = ratio;
+    pixmap_ = DensePixmap(path_, image_, ratio, keyed, &shown_density_);
 }
 
 }  // namespace ksr

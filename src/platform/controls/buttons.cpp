@@ -2,7 +2,6 @@
 
 #include <QPainter>
 
-#include "platform/controls/bitmaps.h"
 #include "platform/regions.h"
 
 namespace ksr {
@@ -62,21 +61,17 @@ TBitBtn::TBitBtn(QWidget* parent, const QString& name) : Control<QAbstractButton
 }
 
 void TBitBtn::LoadGlyphFromFile(const QString& path) {
-    QImage image = ReadBitmap(path);
-    glyph_path_ = path;
-    glyph_ = std::move(image);
+    glyph_.Load(path);
     RebuildGlyph();
 }
 
 void TBitBtn::SetGlyph(const QImage& image) {
-    glyph_path_.clear();
-    glyph_ = image;
+    glyph_.Set(image);
     RebuildGlyph();
 }
 
 void TBitBtn::RebuildGlyph() {
-    built_ratio_ = devicePixelRatioF();
-    glyph_pixmap_ = DensePixmap(glyph_path_, glyph_, built_ratio_, true, &shown_density_);
+    glyph_.Build(devicePixelRatioF(), true);
     update();
 }
 
@@ -96,7 +91,7 @@ void TBitBtn::UpdateShape() {
 }
 
 void TBitBtn::MatchScreenDensity() {
-    if (devicePixelRatioF() != built_ratio_) RebuildGlyph();
+    if (devicePixelRatioF() != glyph_.BuiltRatio()) RebuildGlyph();
     UpdateShape();
 }
 
@@ -107,13 +102,14 @@ void TBitBtn::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), isDown() ? face.darker(115) : face);
     p.setPen(face.darker(160));
     p.drawRect(rect().adjusted(0, 0, -1, -1));
-    if (!glyph_pixmap_.isNull()) {
+    const QPixmap& pixmap = glyph_.Pixmap();
+    if (!pixmap.isNull()) {
         const int offset = isDown() ? 1 : 0;
         // One row lower than centred: the round shape's lowest row is then covered by the glyph
         // instead of showing the face beneath it. Placed by the scale-1 glyph's size; a denser
         // glyph is drawn pixel for pixel from there.
-        p.drawPixmap((width() - glyph_.width() + 1) / 2 + offset, (height() - glyph_.height() + 2) / 2 + offset,
-                     glyph_pixmap_);
+        const QImage& glyph = glyph_.Image();
+        p.drawPixmap((width() - glyph.width() + 1) / 2 + offset, (height() - glyph.height() + 2) / 2 + offset, pixmap);
     }
     if (!text().isEmpty()) {
         p.setPen(ToQColor(clBtnText));

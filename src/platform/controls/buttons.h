@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QString>
 
+#include "platform/controls/bitmaps.h"
 #include "platform/controls/control.h"
 #include "platform/dispatcher.h"
 
@@ -44,7 +45,7 @@ public:
     explicit TBitBtn(QWidget* parent, const QString& name);
     void LoadGlyphFromFile(const QString& path);
     void SetGlyph(const QImage& image);
-    const QImage& Glyph() const { return glyph_; }
+    const QImage& Glyph() const { return glyph_.Image(); }
     void SetHint(const QString& hint) { setToolTip(hint); }
     QString Hint() const { return toolTip(); }
     // Outside the outline (logical pixels) the button neither draws nor takes the mouse.
@@ -52,7 +53,7 @@ public:
     void Click() { Dispatch([this] { if (OnClick) OnClick(); }); }
     // Glyph and shape for the screen's density now.
     void MatchScreenDensity();
-    double ShownDensity() const { return shown_density_; }
+    double ShownDensity() const { return glyph_.ShownDensity(); }
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -60,11 +61,7 @@ protected:
 private:
     void RebuildGlyph();
     void UpdateShape();
-    QImage glyph_;
-    QString glyph_path_;
-    QPixmap glyph_pixmap_;
-    double shown_density_ = 1.0;
-    qreal built_ratio_ = 0;
+    ScreenBitmap glyph_;
     QPainterPath outline_;
     qreal shape_ratio_ = 0;
 };

@@ -3,7 +3,6 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "platform/controls/bitmaps.h"
 
 namespace ksr {
 
@@ -80,37 +79,34 @@ TImage::TImage(QWidget* parent, const QString& name) : Control<QWidget>(parent) 
 }
 
 void TImage::LoadFromFile(const QString& path) {
-    QImage image = ReadBitmap(path);
-    picture_path_ = path;
-    picture_ = std::move(image);
+    bitmap_.Load(path);
     RebuildPixmap();
 }
 
 void TImage::SetPicture(const QImage& image) {
-    picture_path_.clear();
-    picture_ = image;
+    bitmap_.Set(image);
     RebuildPixmap();
 }
 
 void TImage::MatchScreenDensity() {
-    if (devicePixelRatioF() != built_ratio_) RebuildPixmap();
+    if (devicePixelRatioF() != bitmap_.BuiltRatio()) RebuildPixmap();
 }
 
 void TImage::RebuildPixmap() {
-    built_ratio_ = devicePixelRatioF();
-    pixmap_ = DensePixmap(picture_path_, picture_, built_ratio_, transparent_, &shown_density_);
+    bitmap_.Build(devicePixelRatioF(), transparent_);
     update();
 }
 
 void TImage::paintEvent(QPaintEvent*) {
-    if (pixmap_.isNull()) return;
+    const QPixmap& pixmap = bitmap_.Pixmap();
+    if (pixmap.isNull()) return;
     QPainter p(this);
     // A picture of another density than the screen's is scaled without smoothing: keyed edges
     // stay hard and nothing is blurred.
     if (stretch_) {
-        p.drawPixmap(rect(), pixmap_);
+        p.drawPixmap(rect(), pixmap);
     } else {
-        p.drawPixmap(0, 0, pixmap_);
+        p.drawPixmap(0, 0, pixmap);
     }
 }
 

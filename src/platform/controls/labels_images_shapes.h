@@ -4,6 +4,7 @@
 #include <QPixmap>
 #include <QString>
 
+#include "platform/controls/bitmaps.h"
 #include "platform/controls/control.h"
 
 namespace ksr {
@@ -61,24 +62,20 @@ public:
     // Raises "Cannot open file ..." or "Bitmap image is not valid"; the old picture stays then.
     void LoadFromFile(const QString& path);
     void SetPicture(const QImage& image);
-    const QImage& Picture() const { return picture_; }
+    const QImage& Picture() const { return bitmap_.Image(); }
     void SetStretch(bool on) { stretch_ = on; RebuildPixmap(); }
     void SetTransparent(bool on) { transparent_ = on; RebuildPixmap(); }
     // Shows the denser file beside the loaded one that suits the screen now (see dense_pictures.h);
     // the density shown is the screen's own where a denser picture had to be brought down to it.
     void MatchScreenDensity();
-    double ShownDensity() const { return shown_density_; }
+    double ShownDensity() const { return bitmap_.ShownDensity(); }
 
 protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
     void RebuildPixmap();
-    QImage picture_;
-    QString picture_path_;  // empty for a picture set in code: it has no denser files
-    QPixmap pixmap_;
-    double shown_density_ = 1.0;
-    qreal built_ratio_ = 0;  // the screen ratio pixmap_ was made for
+    ScreenBitmap bitmap_;
     bool stretch_ = false;
     bool transparent_ = false;
 };
