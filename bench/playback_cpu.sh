@@ -12,20 +12,7 @@ ksr_e2e_init || exit 1
 PLAY_SECONDS="${PLAY_SECONDS:-30}"
 HZ=$(getconf CLK_TCK)
 
-# A private sound server whose null sink stands in for the speakers.
-P="$E2E_TMP/pulse"; mkdir -p "$P/config"
-cat >"$P/private.pa" <<PA
-load-module module-null-sink sink_name=ksr_null rate=44100 channels=2
-load-module module-native-protocol-unix socket=$P/native auth-anonymous=1
-set-default-sink ksr_null
-PA
-HOME="$P" XDG_RUNTIME_DIR="$P" XDG_CONFIG_HOME="$P/config" DBUS_SESSION_BUS_ADDRESS=disabled: PULSE_SERVER= \
-  pulseaudio -n --daemonize=no --system=no --exit-idle-time=-1 --use-pid-file=no --realtime=no \
-  --high-priority=no --log-target=stderr -F "$P/private.pa" >"$P/log" 2>&1 &
-E2E_PIDS+=($!)
-export PULSE_SERVER="unix:$P/native"
-for i in $(seq 1 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
-pactl info >/dev/null 2>&1 || { echo "pulseaudio did not start"; cat "$P/log"; exit 1; }
+e2e_sound_start || { echo "pulseaudio did not start: $(cat "$E2E_TMP/pulse/log")" >&2; exit 1; }
 
 MP3="$E2E_TMP/tone60.mp3"
 gst-launch-1.0 -q audiotestsrc num-buffers=2584 samplesperbuffer=1024 freq=440 volume=0.5 ! \

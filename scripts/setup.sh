@@ -6,18 +6,20 @@ set -euo pipefail
 PACKAGES=(
   # build
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev libxcb-shape0-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev libxcb-shape0-dev qt6-svg-dev libxcb1-dev
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # run: the media engine, its decoders, MIDI through a General MIDI soundfont, sound output
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-pulseaudio gstreamer1.0-tools
-  timgm6mb-soundfont fonts-dejavu-core fonts-liberation
+  timgm6mb-soundfont fonts-dejavu-core fonts-liberation qt6-translations-l10n
   # tests: a private sound server, a real X server driven from outside, pictures, peers
   pulseaudio pulseaudio-utils xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick
   gstreamer1.0-plugins-base-apps
   # tests: encoders whose files the readers must take (LAME tags, ADPCM, GSM, A-law wav)
   lame sox libsox-fmt-base
+  # tests of the desktop: a private session bus, media-control clients, the install's validators
+  dbus-daemon playerctl desktop-file-utils appstream dpkg-dev
 )
 
 missing=()

@@ -10,7 +10,7 @@ void ShowMainWindow();
 // Destroys the windows (the end of the program, or of a test).
 void DestroyApplicationWindows();
 
-// The program: title, windows, message loop. The command line is not read.
+// The program: its command line, one player per session, title, windows, message loop.
 int RunPlayer(int argc, char** argv);
 
 }  // namespace ksr

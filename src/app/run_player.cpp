@@ -1,14 +1,88 @@
 #include <QApplication>
+#include <QCoreApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
 
 #include "app/application.h"
+#include "app/window_commands.h"
+#include "desktop/command_line.h"
+#include "desktop/intake.h"
+#include "desktop/mpris.h"
+#include "desktop/session.h"
+#include "desktop/single_instance.h"
 #include "platform/dispatcher.h"
 #include "platform/media/gst_media_device.h"
 #include "platform/media/pipeline_wave_out.h"
 
 namespace ksr {
+namespace {
+
+QByteArray CurrentFolder() {
+    QByteArray folder;
+    if (char* cwd = ::getcwd(nullptr, 0)) {
+        folder = cwd;
+        std::free(cwd);
+    }
+    return folder.isEmpty() ? QByteArrayLiteral("/") : folder;
+}
+
+bool HandOverWithoutDisplay(const char* program, const ResolvedArguments& resolved, bool enqueue) {
+    QByteArray name(program);
+    char* args[] = {name.data(), nullptr};
+    int count = 1;
+    QCoreApplication core(count, args);
+    SingleInstance instance;
+    QStringList reports;
+    if (instance.Start(resolved.paths, enqueue, true, &reports) != SingleInstance::Role::HandedOver) return false;
+    WriteReports(resolved.reports + reports);
+    return true;
+}
+
+}  // namespace
 
 int RunPlayer(int argc, char** argv) {
-    QApplication app(argc, argv);
+    std::vector<QByteArray> args(argv, argv + argc);
+    const CommandLine commandLine = ParseCommandLine(args);
+    if (commandLine.exitCode >= 0) {
+        std::fputs(commandLine.standardOutput.toLocal8Bit().constData(), stdout);
+        std::fputs(commandLine.standardError.toLocal8Bit().constData(), stderr);
+        return commandLine.exitCode;
+    }
+    const ResolvedArguments resolved = ResolveArguments(commandLine.arguments, CurrentFolder());
+    const DisplayChoice display = ChooseDisplayPlatform();
+    if (!display.error.isEmpty()) {
+        // A terminal without a display can still hand its files to the player on the desktop.
+        if (!commandLine.newInstance && HandOverWithoutDisplay(argc > 0 ? argv[0] : "ksr", resolved, commandLine.enqueue)) return 0;
+        WriteReports({display.error});
+        return 1;
+    }
+    // Qt sees none of the user's arguments: the command line is the player's own, so a file
+    // named like one of Qt's options is still a file.
+    QByteArray programName = argc > 0 ? QByteArray(argv[0]) : QByteArrayLiteral("ksr");
+    QByteArray platformOption = "-platform", platform = display.platform;
+    std::vector<char*> qtArgs{programName.data()};
+    if (!platform.isEmpty()) {
+        qtArgs.push_back(platformOption.data());
+        qtArgs.push_back(platform.data());
+    }
+    int qtArgc = int(qtArgs.size());
+    qtArgs.push_back(nullptr);
+    QApplication app(qtArgc, qtArgs.data());
+    ReleaseDisplayProbe();
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopEntryId));
+    LoadQtTranslations(app);
+
+    WriteReports(resolved.reports);
+    SingleInstance instance;
+    QStringList handOverReports;
+    const SingleInstance::Role role =
+        instance.Start(resolved.paths, commandLine.enqueue, !commandLine.newInstance, &handOverReports);
+    if (role == SingleInstance::Role::HandedOver) {
+        WriteReports(handOverReports);
+        return 0;
+    }
+
     SetApplicationTitle(QStringLiteral("ksr3.1"));
     PipelineWaveOut waveOut;
     GstMediaDevice device(&waveOut);
@@ -17,6 +91,14 @@ int RunPlayer(int argc, char** argv) {
     services.waveOut = &waveOut;
     CreateApplicationWindows(services);
     ShowMainWindow();
+
+    WindowCommands commands(Form1);
+    WriteReports(TakeArguments(commands, resolved.paths, commandLine.enqueue));
+    instance.Attach(&commands);
+    Mpris mpris(&commands);
+    mpris.Publish();
+    CloseOnSessionEnd(app, [&commands] { commands.Quit(); });
+
     const int rc = app.exec();
     DestroyApplicationWindows();
     return rc;

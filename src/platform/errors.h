@@ -20,6 +20,8 @@ QString ListIndexMessage(int index);                               // "List inde
 QString CannotOpenFileMessage(const QString& path, const QString& reason);    // "Cannot open file "%s". %s"
 QString CannotCreateFileMessage(const QString& path, const QString& reason);  // "Cannot create file "%s". %s"
 inline const char* kNoDeviceOpen = "No MCI device open";
+// What Open raises when the element is refused and the media engine has no text for it.
+inline const char* kUnknownErrorCode = "Unknown error code";
 QString NotAnIntegerMessage(const QString& text);                  // "'%s' is not a valid integer value"
 // The system's description of an errno value, in the locale's language.
 QString SystemErrorText(int errnum);

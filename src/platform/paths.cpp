@@ -17,6 +17,11 @@ QString ProgramDirectory() {
         QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
         QString d = QFileInfo(exe).absolutePath();
         if (!d.endsWith('/')) d += '/';
+        // Installed, the skins are in the prefix's share folder; found from the program's own
+        // place, so a relocated prefix works too.
+        const QString installed = QDir::cleanPath(d + QStringLiteral("../share/ksr3.1")) + '/';
+        if (!QFileInfo::exists(d + QStringLiteral("Bin/skins")) && QFileInfo::exists(installed + QStringLiteral("Bin/skins")))
+            return installed;
         return d;
     }();
     return dir;

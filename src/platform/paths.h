@@ -3,7 +3,8 @@
 
 namespace ksr {
 
-// The folder of the running executable, with a trailing "/".
+// The folder of the running executable, with a trailing "/"; for an installed program without
+// Bin/skins beside it, <prefix>/share/ksr3.1/ when that holds them.
 QString ProgramDirectory();
 // Tests point the program at a folder of their own (a missing or broken skin catalogue).
 void SetProgramDirectoryForTesting(const QString& directory);

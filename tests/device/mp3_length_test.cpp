@@ -25,8 +25,11 @@ int DecodedMs(const std::string& path) {
     return int(samples * 1000 / rate);
 }
 
+// Some of these play, so they need a sound server to play into.
 class Mp3LengthTest : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() { SuiteSoundServer::Start(); }
+    static void TearDownTestSuite() { SuiteSoundServer::Stop(); }
     TempDir dir;
 };
 

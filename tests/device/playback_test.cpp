@@ -356,7 +356,7 @@ TEST_F(VolumeChangeTest, AWriteReachesThePlayingElementAtOnce) {
     EXPECT_NEAR(after / before, 18568 / 65535.0, 0.03 * 18568 / 65535.0);
 }
 
-TEST(FallbackSinkTest, PlaysOnAClockWithoutASoundServer) {
+TEST(NoSoundServerTest, TheFirstPlaySaysSoOnceAndPlaysOnAClock) {
     TempDir dir;
     const std::string path = dir.file("tone.wav");
     MakeTone(path, AudioFormat::Wav, 440, 1.0);
@@ -364,13 +364,25 @@ TEST(FallbackSinkTest, PlaysOnAClockWithoutASoundServer) {
     GstMediaDevice device;
     device.SetFileName(Bytes(path));
     device.Open();
-    device.Play();
+    try {
+        device.Play();
+        ADD_FAILURE() << "the first play did not say that there is no sound output";
+    } catch (const KsrError& e) {
+        EXPECT_EQ(e.message(), GstMediaDevice::NoSoundOutputMessage());
+    }
     Pass(0.5);
     EXPECT_EQ(device.Mode(), ModePlaying);
     EXPECT_NEAR(device.Position(), 500, 200) << "the position must follow the clock";
     EXPECT_TRUE(WaitWhilePlaying(device, 3));
     EXPECT_TRUE(device.StoppedByItself());
     EXPECT_EQ(device.Position(), device.Length());
+
+    // Said once: the next track and the next play go on without a word.
+    device.Open();
+    EXPECT_NO_THROW(device.Play());
+    EXPECT_EQ(device.Mode(), ModePlaying);
+    device.Stop();
+    EXPECT_NO_THROW(device.Play());
     unsetenv("PULSE_SERVER");
 }
 

@@ -1,5 +1,6 @@
 // The header read behind a cheap wav open: whatever it accepts, the engine opens the same way
 // and with the same length; whatever it refuses is opened by the engine exactly as before.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -100,15 +101,23 @@ Opened EngineOpensIt(const std::string& path) {
 }
 
 // The device opens a file as the engine alone does, or refuses it in the engine's words: one of
-// the errors the engine posts for it (which comes first is a race between its streaming threads).
+// the errors the engine posts for it. Which of them it posts, and first, is a race between its
+// streaming threads, so a few runs of the engine gather the words it may use.
 void ExpectOpenedAsTheEngineOpens(const Opened& device, const std::string& path) {
-    const EngineOpened engine = EngineOpens(path);
+    EngineOpened engine = EngineOpens(path);
     if (engine.ok) {
         EXPECT_EQ(device, (Opened{true, engine.lengthMs, {}}));
         return;
     }
     ASSERT_FALSE(device.ok) << "the device opens it: " << device.length << " ms";
-    EXPECT_THAT(engine.errors, ::testing::Contains(device.error.toStdString()));
+    const std::string said = device.error.toStdString();
+    std::vector<std::string> words = engine.errors;
+    for (int run = 1; run < 8 && std::find(words.begin(), words.end(), said) == words.end(); ++run) {
+        engine = EngineOpens(path);
+        ASSERT_FALSE(engine.ok);
+        words.insert(words.end(), engine.errors.begin(), engine.errors.end());
+    }
+    EXPECT_THAT(words, ::testing::Contains(said));
 }
 
 // What a decode within the length allows: max(50 ms, 1 %).

@@ -1,4 +1,4 @@
-# Shared helpers of the end-to-end tests: a private X server, the real program, waiting with limits.
+# Shared helpers of the end-to-end tests: a private X server and session bus, the real program, waiting with limits.
 # Source it; call ksr_e2e_init first. Every helper gives up after a timeout rather than hang.
 
 ksr_e2e_init() {
@@ -19,7 +19,8 @@ ksr_e2e_init() {
     n=$(head -n 1 "$E2E_TMP/display" 2>/dev/null)
     if [ -n "$n" ]; then
       export DISPLAY=":$n"
-      xdpyinfo >/dev/null 2>&1 && return 0
+      # A session bus of its own, so the player never meets one of the user's or another test's.
+      xdpyinfo >/dev/null 2>&1 && { ksr_e2e_bus; return; }
     fi
     sleep 0.1
   done
@@ -35,9 +36,9 @@ ksr_e2e_cleanup() {
   rm -rf "$E2E_TMP"
 }
 
-# Starts the player; its standard error goes to $E2E_TMP/ksr.err. Sets KSR_PID.
+# Starts the player with the given arguments; its standard error goes to $E2E_TMP/ksr.err. Sets KSR_PID.
 ksr_start() {
-  "$KSR_BIN" >"$E2E_TMP/ksr.out" 2>"$E2E_TMP/ksr.err" &
+  "$KSR_BIN" "$@" >"$E2E_TMP/ksr.out" 2>"$E2E_TMP/ksr.err" &
   KSR_PID=$!
   E2E_PIDS+=("$KSR_PID")
 }
@@ -78,6 +79,90 @@ FAILED=0
 finish() {
   echo "$PASSED passed, $FAILED failed"
   [ "$FAILED" -eq 0 ]
+}
+
+# A private session bus of the test's own (ksr_e2e_init starts one); exports DBUS_SESSION_BUS_ADDRESS.
+ksr_e2e_bus() {
+  local i
+  dbus-daemon --session --nofork --nopidfile --print-address=1 >"$E2E_TMP/bus" 2>"$E2E_TMP/bus.log" &
+  E2E_PIDS+=($!)
+  for i in $(seq 1 50); do
+    if [ -s "$E2E_TMP/bus" ]; then
+      DBUS_SESSION_BUS_ADDRESS="$(head -n 1 "$E2E_TMP/bus")"
+      export DBUS_SESSION_BUS_ADDRESS
+      return 0
+    fi
+    sleep 0.1
+  done
+  echo "dbus-daemon did not start" >&2
+  return 1
+}
+
+# Records the null sink into $1 in the background; sets REC_PID.
+record_start() {
+  parec --format=s16le --rate=44100 --channels=2 --raw --latency-msec=20 -d ksr_null.monitor >"$1" &
+  REC_PID=$!
+  E2E_PIDS+=("$REC_PID")
+  sleep 0.3
+}
+
+# The tones heard in a recording (raw stereo S16LE at 44100), in order: the pitch of every 0.1 s
+# of sound from the left channel's zero crossings, runs of at least 0.3 s of one pitch, printed
+# as "hz@start_seconds" words. Skips the first $2 bytes.
+tones_heard() {
+  od -An -v -t d2 -w4 -j "${2:-0}" "$1" | awk '
+    BEGIN { w = 4410 }
+    { s = $1; n++; sq += s * s; if ((s >= 0) != (prev >= 0) && n > 1) z++; prev = s
+      if (n == w) { rms = sqrt(sq / w); hz = (rms > 500) ? z / 2 / 0.1 : 0
+        k++; f[k] = hz; n = 0; sq = 0; z = 0 } }
+    END {
+      # A window holds a whole number of crossings, so one window is off by up to 5 Hz: the mean
+      # of a run is the pitch.
+      run = 0
+      for (i = 1; i <= k; i++) {
+        if (f[i] > 0 && run > 0 && f[i] > cur * 0.95 && f[i] < cur * 1.05) { run++; sum += f[i] }
+        else { if (run >= 3 && cur > 0) printf "%d@%.1f ", int(sum / run / 10 + 0.5) * 10, start
+               cur = f[i]; sum = f[i]; run = 1; start = (i - 1) * 0.1 }
+      }
+      if (run >= 3 && cur > 0) printf "%d@%.1f ", int(sum / run / 10 + 0.5) * 10, start
+      print ""
+    }'
+}
+
+# Just the pitches of tones_heard, one word each.
+pitches_heard() { tones_heard "$@" | tr ' ' '\n' | sed -n 's/@.*//p' | tr '\n' ' ' | sed 's/ $//'; }
+
+# Whether the pitches in $1 are those in $2, one for one, each within 2 %.
+same_pitches() {
+  awk -v got="$1" -v want="$2" 'BEGIN {
+    n = split(got, g, " "); m = split(want, w, " ")
+    if (n != m) exit 1
+    for (i = 1; i <= n; i++) if (g[i] < w[i] * 0.98 || g[i] > w[i] * 1.02) exit 1
+  }'
+}
+
+# A WAV of a sine at $2 Hz lasting $3 seconds.
+make_tone() {
+  gst-launch-1.0 -q audiotestsrc num-buffers=$(( $3 * 44100 / 1024 + 1 )) samplesperbuffer=1024 freq="$2" volume=0.5 ! \
+    audio/x-raw,rate=44100,channels=2,format=S16LE ! wavenc ! filesink location="$1"
+}
+
+# A WAV of two sines one after the other: $2 Hz for $3 seconds, then $4 Hz for $5 seconds.
+make_two_tones() {
+  make_tone "$1.1.wav" "$2" "$3" && make_tone "$1.2.wav" "$4" "$5" &&
+  gst-launch-1.0 -q concat name=c ! audioconvert ! wavenc ! filesink location="$1" \
+    filesrc location="$1.1.wav" ! wavparse ! c. filesrc location="$1.2.wav" ! wavparse ! c. &&
+  rm -f "$1.1.wav" "$1.2.wav"
+}
+
+# Waits until $1 (a command) prints $2, for up to $3 seconds.
+wait_output() {
+  local i
+  for i in $(seq 1 $(( ${3:-10} * 10 ))); do
+    [ "$(eval "$1" 2>/dev/null)" = "$2" ] && return 0
+    sleep 0.1
+  done
+  return 1
 }
 
 # A private PulseAudio with a null sink that the player plays into; parec hears its monitor.

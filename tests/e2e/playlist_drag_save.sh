@@ -39,11 +39,11 @@ LX=$((X + 24 + 8 + 60)); LY=$((Y + 169 + 8))
 xdotool mousemove $((X + 24 + 171 + 20)) $((Y + 169 + 293 + 6)) click 1
 sleep 0.5
 xdotool key Down Down Return
-if DLG=$(wait_window "Open" 10); then
+if DLG=$(wait_window "Открыть" 10); then
   pass "Загрузить плейлист opens the file dialog"
   xdotool mousemove $((X + 24 + 171 + 20)) $((Y + 169 + 200))  # off the dialog's completer
   type_line "$LIST_IN"
-  wait_gone "Open" 10 || { xdotool key Return; wait_gone "Open" 5; } || fail "the load dialog did not close"
+  wait_gone "Открыть" 10 || { xdotool key Return; wait_gone "Открыть" 5; } || fail "the load dialog did not close"
 else
   fail "no load dialog"
 fi
@@ -57,10 +57,10 @@ sleep 0.3
 
 # "Сохр" (Label12 at (123, 293) in the panel): the save dialog, a name without the extension.
 xdotool mousemove $((X + 24 + 123 + 20)) $((Y + 169 + 293 + 6)) click 1
-if wait_window "Save As" 10 >/dev/null; then
+if wait_window "Сохранить как" 10 >/dev/null; then
   pass "Сохр opens the save dialog"
   type_line "$E2E_TMP/saved"
-  wait_gone "Save As" 10 || { xdotool key Return; wait_gone "Save As" 5; } || fail "the save dialog did not close"
+  wait_gone "Сохранить как" 10 || { xdotool key Return; wait_gone "Сохранить как" 5; } || fail "the save dialog did not close"
 else
   fail "no save dialog"
 fi

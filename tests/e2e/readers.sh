@@ -39,7 +39,7 @@ LX=$((X + 24 + 8 + 60)); LY=$((Y + 169 + 8))
 xdotool mousemove $((X + 24 + 171 + 20)) $((Y + 169 + 293 + 6)) click 1
 sleep 0.5
 xdotool key Down Down Return
-if wait_window "Open" 10 >/dev/null; then
+if wait_window "Открыть" 10 >/dev/null; then
   xdotool mousemove $((X + 24 + 171 + 20)) $((Y + 169 + 200))
   xdotool type --delay 20 -- "$E2E_TMP/list.pls"
   sleep 0.3

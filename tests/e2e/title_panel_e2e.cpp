@@ -89,7 +89,7 @@ protected:
         SleepSeconds(0.05);
         MouseDown(1);
         MouseUp(1);
-        ASSERT_TRUE(FindWindow("Open", 10)) << "no open dialog";
+        ASSERT_TRUE(FindWindow("Открыть", 10)) << "no open dialog";
         SleepSeconds(0.5);
         TypeText(path);
         SleepSeconds(0.3);

@@ -22,6 +22,8 @@ public:
     bool start(std::string* error = nullptr);
     void stop();
     bool running() const { return pid_ > 0; }
+    // The daemon itself, for a test that stalls it (SIGSTOP) as a stuck sound output would.
+    pid_t pid() const { return pid_; }
 
     // The server address for PULSE_SERVER ("unix:<socket>"), and the source that hears the sink.
     std::string server() const { return "unix:" + socket_; }

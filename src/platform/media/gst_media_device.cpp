@@ -1,36 +1,32 @@
 #include "platform/media/gst_media_device.h"
 
-#include <gst/app/gstappsink.h>
 #include <gst/gst.h>
-#include <gst/video/video.h>
 
-#include <QFileInfo>
-#include <QImage>
-#include <QMetaObject>
+#include <QElapsedTimer>
 #include <QPainter>
 
 #include <algorithm>
-#include <atomic>
-#include <mutex>
+#include <cstdio>
 #include <optional>
 
 #include "platform/errors.h"
+#include "platform/media/local_only.h"
 #include "platform/media/media_probe.h"
+#include "platform/media/pipeline.h"
 #include "platform/media/pipeline_wave_out.h"
 
 namespace ksr {
 
-// The newest picture, handed from the streaming thread to the GUI thread.
-struct VideoFrames {
-    std::mutex mutex;
-    QImage image;
-    std::atomic<bool> repaintQueued{false};
-};
-
 namespace {
 
-// playbin's flags: video and audio only (no subtitles, no software volume of its own).
-constexpr guint kPlayFlags = (1u << 0) | (1u << 1);
+using std::chrono::milliseconds;
+
+// How long an open may take to preroll, and how long a length the engine has not yet worked
+// out is waited for afterwards.
+constexpr milliseconds kOpenBound{3000};
+constexpr milliseconds kLengthBound{500};
+// A failed preroll can be seen a moment before its error reaches the bus.
+constexpr milliseconds kErrorBound{500};
 
 // Paints the newest frame scaled into the whole widget; black until the first frame.
 class VideoSurface : public QWidget {
@@ -62,97 +58,11 @@ private:
     std::shared_ptr<VideoFrames> frames_;
 };
 
-const char* SoundFont() {
-    static const char* chosen = [] {
-        static const char* const candidates[] = {
-            "/usr/share/sounds/sf2/FluidR3_GM.sf2",
-            "/usr/share/sounds/sf2/TimGM6mb.sf2",
-            "/usr/share/sounds/sf2/default-GM.sf2",
-        };
-        for (const char* path : candidates)
-            if (QFileInfo::exists(QString::fromLatin1(path))) return path;
-        return static_cast<const char*>(nullptr);
-    }();
-    return chosen;
-}
-
-GstBusSyncReply KeepOnlyWhatWeRead(GstBus*, GstMessage* message, gpointer) {
-    // Nothing else is ever read, and the bus must not fill up between two polls.
-    const auto type = GST_MESSAGE_TYPE(message);
-    return (type == GST_MESSAGE_EOS || type == GST_MESSAGE_ERROR) ? GST_BUS_PASS : GST_BUS_DROP;
-}
-
-void OnElementSetup(GstElement*, GstElement* element, gpointer) {
-    GstElementFactory* factory = gst_element_get_factory(element);
-    if (!factory) return;
-    if (g_strcmp0(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)), "fluiddec") == 0) {
-        if (const char* font = SoundFont()) g_object_set(element, "soundfont", font, nullptr);
-    }
-}
-
-// The platform's sound server when it answers, else a clocked fake sink so playback still runs.
-GstElement* MakeAudioSink() {
-    if (GstElement* pulse = gst_element_factory_make("pulsesink", nullptr)) {
-        if (gst_element_set_state(pulse, GST_STATE_READY) == GST_STATE_CHANGE_SUCCESS) return pulse;
-        gst_element_set_state(pulse, GST_STATE_NULL);
-        gst_object_unref(pulse);
-    }
-    GstElement* fake = gst_element_factory_make("fakesink", nullptr);
-    g_object_set(fake, "sync", TRUE, nullptr);
-    return fake;
-}
-
 }  // namespace
 
-struct EngineCallbacks {
-    static GstFlowReturn Deliver(GstAppSink* sink, gpointer self, bool preroll) {
-        GstSample* sample = preroll ? gst_app_sink_pull_preroll(sink) : gst_app_sink_pull_sample(sink);
-        if (!sample) return GST_FLOW_OK;
-        auto* device = static_cast<GstMediaDevice*>(self);
-        GstVideoInfo info;
-        GstBuffer* buffer = gst_sample_get_buffer(sample);
-        GstCaps* caps = gst_sample_get_caps(sample);
-        GstMapInfo* map = new GstMapInfo;
-        if (!buffer || !caps || !gst_video_info_from_caps(&info, caps) ||
-            !gst_buffer_map(buffer, map, GST_MAP_READ)) {
-            delete map;
-            gst_sample_unref(sample);
-            return GST_FLOW_OK;
-        }
-        struct Hold {
-            GstSample* sample;
-            GstMapInfo* map;
-        };
-        // The image uses the buffer's memory directly and gives it back when the last copy goes.
-        QImage image(map->data, GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info),
-                     GST_VIDEO_INFO_PLANE_STRIDE(&info, 0), QImage::Format_RGB32,
-                     [](void* p) {
-                         auto* hold = static_cast<Hold*>(p);
-                         gst_buffer_unmap(gst_sample_get_buffer(hold->sample), hold->map);
-                         delete hold->map;
-                         gst_sample_unref(hold->sample);
-                         delete hold;
-                     },
-                     new Hold{sample, map});
-        auto frames = device->frames_;
-        {
-            std::lock_guard lock(frames->mutex);
-            frames->image = image;
-        }
-        if (!frames->repaintQueued.exchange(true)) {
-            QMetaObject::invokeMethod(
-                device,
-                [device, frames] {
-                    frames->repaintQueued = false;
-                    if (device->surface_) device->surface_->update();
-                },
-                Qt::QueuedConnection);
-        }
-        return GST_FLOW_OK;
-    }
-    static GstFlowReturn NewSample(GstAppSink* sink, gpointer self) { return Deliver(sink, self, false); }
-    static GstFlowReturn NewPreroll(GstAppSink* sink, gpointer self) { return Deliver(sink, self, true); }
-};
+QString GstMediaDevice::NoSoundOutputMessage() {
+    return QStringLiteral("Не удалось открыть вывод звука: звуковой сервер не отвечает");
+}
 
 GstMediaDevice::GstMediaDevice(PipelineWaveOut* volume, QObject* parent)
     : QObject(parent), volume_(volume), frames_(std::make_shared<VideoFrames>()) {
@@ -177,6 +87,17 @@ void GstMediaDevice::Open() {
     if (!probe.refusal.isEmpty()) throw KsrError(probe.refusal);
     uri_ = probe.uri;
     engine_copy_ = probe.keepAlive;
+    // The file the engine may read, and nothing else: the user's file or the private copy.
+    const QByteArray fileUri = uri_.startsWith("push") ? uri_.mid(4) : uri_;
+    gchar* location = g_filename_from_uri(fileUri.constData(), nullptr, nullptr);
+    location_ = QByteArray(location ? location : "");
+    g_free(location);
+
+    // Before the engine opens it: a named pipe would block that open for good.
+    if (const QString why = NotARegularFile(location_); !why.isEmpty()) {
+        std::fprintf(stderr, "media engine: %s refused: it is %s\n", location_.constData(), why.toUtf8().constData());
+        FailOpen(QString::fromLatin1(kUnknownErrorCode));
+    }
 
     // What the readers can time alone is opened from the file; the pipeline comes when needed.
     if (probe.lengthMs && !probe.needsEngine) {
@@ -197,39 +118,37 @@ void GstMediaDevice::Open() {
     if (probe.lengthMs) length_ = *probe.lengthMs;
 }
 
+void GstMediaDevice::FailOpen(const QString& text) {
+    DestroyPipeline();
+    engine_copy_.reset();
+    uri_.clear();
+    location_.clear();
+    throw KsrError(text);
+}
+
 void GstMediaDevice::OpenWithEngine() {
-    if (!BuildPipeline()) throw KsrError(QStringLiteral("The media engine has no playbin"));
-    gst_element_set_state(pipeline_, GST_STATE_PAUSED);
-    if (!WaitForState()) {
-        QString text = TakeErrorText();
-        DestroyPipeline();
-        uri_.clear();
-        throw KsrError(text);
+    if (!BuildPipeline()) FailOpen(QStringLiteral("The media engine has no playbin"));
+    const bool asked = pipeline_->SetState(Pipeline::State::Paused);
+    const Pipeline::Wait reached = asked ? pipeline_->WaitForState(kOpenBound) : Pipeline::Wait::Failed;
+    if (reached != Pipeline::Wait::Reached) {
+        const PipelineNews news = pipeline_->TakeNews(reached == Pipeline::Wait::Failed ? kErrorBound : milliseconds(0));
+        // What the engine was kept from reading, or a file that never finished opening, has
+        // no text of the engine's own.
+        if (reached == Pipeline::Wait::TimedOut)
+            std::fprintf(stderr, "media engine: %s did not open within %lld ms\n", location_.constData(),
+                         static_cast<long long>(kOpenBound.count()));
+        const bool ours = reached == Pipeline::Wait::TimedOut || !pipeline_->Refusal().isEmpty() || news.error.isEmpty();
+        FailOpen(ours ? QString::fromLatin1(kUnknownErrorCode) : news.error);
     }
-    gint64 duration = 0;
-    if (!gst_element_query_duration(pipeline_, GST_FORMAT_TIME, &duration) || duration < 0) duration = 0;
-    length_ = int(std::min<gint64>(duration / GST_MSECOND, INT32_MAX));
+    ReadLength();
     position_ = 0;
     pipeline_at_ = 0;
 
-    gint videos = 0;
-    g_object_get(pipeline_, "n-video", &videos, nullptr);
     has_video_ = false;
-    if (videos > 0) {
-        GstPad* pad = nullptr;
-        g_signal_emit_by_name(pipeline_, "get-video-pad", 0, &pad);
-        if (pad) {
-            if (GstCaps* caps = gst_pad_get_current_caps(pad)) {
-                GstVideoInfo info;
-                if (gst_video_info_from_caps(&info, caps)) {
-                    video_width_ = GST_VIDEO_INFO_WIDTH(&info);
-                    video_height_ = GST_VIDEO_INFO_HEIGHT(&info);
-                    has_video_ = true;
-                }
-                gst_caps_unref(caps);
-            }
-            gst_object_unref(pad);
-        }
+    if (const auto size = pipeline_->VideoSize()) {
+        video_width_ = size->first;
+        video_height_ = size->second;
+        has_video_ = true;
     }
     mode_ = ModeStopped;
     open_ = true;
@@ -237,6 +156,20 @@ void GstMediaDevice::OpenWithEngine() {
         rect_ = {0, 0, video_width_, video_height_};
         PlacePicture();
     }
+}
+
+// Right after a preroll some demuxers do not know the length yet; it is read once they do, so
+// that a file gives the same length every time it is opened.
+void GstMediaDevice::ReadLength() {
+    QElapsedTimer waited;
+    waited.start();
+    std::optional<int> duration = pipeline_->DurationMs();
+    while (!duration && waited.elapsed() < kLengthBound.count()) {
+        const PipelineNews news = pipeline_->TakeNews(milliseconds(20));
+        if (news.failed) break;
+        duration = pipeline_->DurationMs();
+    }
+    length_ = duration.value_or(0);
 }
 
 void GstMediaDevice::Close() {
@@ -248,6 +181,7 @@ void GstMediaDevice::Close() {
         frames_->image = QImage();
     }
     uri_.clear();
+    location_.clear();
     open_ = false;
     mode_ = ModeNotReady;
     length_ = 0;
@@ -261,155 +195,73 @@ void GstMediaDevice::Close() {
 // --- the pipeline ----------------------------------------------------------------------------
 
 bool GstMediaDevice::BuildPipeline() {
-    GstElement* playbin = gst_element_factory_make("playbin", nullptr);
-    if (!playbin) return false;
-    g_object_set(playbin, "uri", uri_.constData(), "flags", kPlayFlags, nullptr);
-    g_signal_connect(playbin, "element-setup", G_CALLBACK(OnElementSetup), nullptr);
-
-    // Audio: to stereo S16LE, the per-channel gain, then to whatever the sink takes.
-    GstElement* bin = gst_bin_new("ksr-audio");
-    GstElement* first = gst_element_factory_make("audioconvert", nullptr);
-    GstElement* last = first;
-    gst_bin_add(GST_BIN(bin), first);
-    mix_ = gst_element_factory_make("audiochannelmix", nullptr);
-    if (mix_) {
-        GstElement* filter = gst_element_factory_make("capsfilter", nullptr);
-        GstCaps* caps = gst_caps_from_string("audio/x-raw,format=S16LE,channels=2,layout=interleaved");
-        g_object_set(filter, "caps", caps, nullptr);
-        gst_caps_unref(caps);
-        GstElement* back = gst_element_factory_make("audioconvert", nullptr);
-        gst_bin_add_many(GST_BIN(bin), filter, mix_, back, nullptr);
-        gst_element_link_many(first, filter, mix_, back, nullptr);
-        last = back;
-        ApplyGains(volume_ ? volume_->Read() : 0xFFFFFFFFu);
-    }
-    GstElement* sink = MakeAudioSink();
-    gst_bin_add(GST_BIN(bin), sink);
-    gst_element_link(last, sink);
-    GstPad* target = gst_element_get_static_pad(first, "sink");
-    gst_element_add_pad(bin, gst_ghost_pad_new("sink", target));
-    gst_object_unref(target);
-    g_object_set(playbin, "audio-sink", bin, nullptr);
-
-    // Video: RGB frames for Qt.
-    GstElement* appsink = gst_element_factory_make("appsink", nullptr);
-    GstCaps* videoCaps = gst_caps_from_string("video/x-raw,format=BGRx");
-    g_object_set(appsink, "caps", videoCaps, "max-buffers", 2u, "drop", TRUE, nullptr);
-    gst_caps_unref(videoCaps);
-    GstAppSinkCallbacks callbacks{};
-    callbacks.new_preroll = &EngineCallbacks::NewPreroll;
-    callbacks.new_sample = &EngineCallbacks::NewSample;
-    gst_app_sink_set_callbacks(GST_APP_SINK(appsink), &callbacks, this, nullptr);
-    g_object_set(playbin, "video-sink", appsink, nullptr);
-
-    GstBus* bus = gst_element_get_bus(playbin);
-    gst_bus_set_sync_handler(bus, &KeepOnlyWhatWeRead, nullptr, nullptr);
-    gst_object_unref(bus);
-    pipeline_ = playbin;
+    Pipeline::Setup setup;
+    setup.uri = uri_;
+    setup.file = location_;
+    setup.gains = volume_ ? volume_->Read() : 0xFFFFFFFFu;
+    setup.frames = frames_;
+    pipeline_ = Pipeline::Build(setup);
     pipeline_at_ = -1;
-    return true;
+    return bool(pipeline_);
 }
 
 void GstMediaDevice::DestroyPipeline() {
-    anchor_valid_ = false;
-    if (!pipeline_) return;
-    // Going to NULL joins the streaming threads, so no callback runs after this.
-    gst_element_set_state(pipeline_, GST_STATE_NULL);
-    gst_object_unref(pipeline_);
-    pipeline_ = nullptr;
-    mix_ = nullptr;
+    pipeline_.reset();
     pipeline_at_ = -1;
-}
-
-bool GstMediaDevice::WaitForState() {
-    const auto result = gst_element_get_state(pipeline_, nullptr, nullptr,
-                                              GstClockTime(wait_ms_) * GST_MSECOND);
-    return result == GST_STATE_CHANGE_SUCCESS || result == GST_STATE_CHANGE_NO_PREROLL;
-}
-
-QString GstMediaDevice::TakeErrorText() {
-    QString text;
-    GstBus* bus = gst_element_get_bus(pipeline_);
-    // A failed state change can be seen a moment before its error reaches the bus.
-    if (GstMessage* message = gst_bus_timed_pop_filtered(bus, 500 * GST_MSECOND, GST_MESSAGE_ERROR)) {
-        GError* error = nullptr;
-        gst_message_parse_error(message, &error, nullptr);
-        if (error) text = QString::fromUtf8(error->message);
-        g_clear_error(&error);
-        gst_message_unref(message);
-    }
-    gst_object_unref(bus);
-    if (text.isEmpty()) text = QStringLiteral("The element did not open in time");
-    return text;
 }
 
 // Reads what the engine reported since the last request: the end of the element or a failure.
 void GstMediaDevice::Poll() {
     if (!pipeline_) return;
-    GstBus* bus = gst_element_get_bus(pipeline_);
-    while (GstMessage* message = gst_bus_pop(bus)) {
-        const auto type = GST_MESSAGE_TYPE(message);
-        gst_message_unref(message);
-        if (type == GST_MESSAGE_EOS && mode_ == ModePlaying) {
-            gst_element_set_state(pipeline_, GST_STATE_PAUSED);
-            pipeline_at_ = -1;
-            position_ = length_;
+    const PipelineNews news = pipeline_->TakeNews();
+    if (news.failed || pipeline_->Stuck()) {
+        // The pipeline is of no more use; the next Play builds a new one from here.
+        if (mode_ == ModePlaying || mode_ == ModePaused) {
+            if (mode_ == ModePlaying) stopped_by_itself_ = true;
             mode_ = ModeStopped;
-            stopped_by_itself_ = true;
-        } else if (type == GST_MESSAGE_ERROR) {
-            // The pipeline is of no more use; the next Play builds a new one from here.
-            if (mode_ == ModePlaying || mode_ == ModePaused) {
-                if (mode_ == ModePlaying) stopped_by_itself_ = true;
-                mode_ = ModeStopped;
-            }
-            gst_object_unref(bus);
-            DestroyPipeline();
-            return;
         }
+        DestroyPipeline();
+        return;
     }
-    gst_object_unref(bus);
+    if (news.ended && mode_ == ModePlaying) {
+        if (!pipeline_->SetState(Pipeline::State::Paused)) DestroyPipeline();
+        pipeline_at_ = -1;
+        position_ = length_;
+        mode_ = ModeStopped;
+        stopped_by_itself_ = true;
+    }
 }
 
+// While playing, the position only moves on: a query that lands behind the last one (the
+// output catching up after a stall) keeps the last.
 int GstMediaDevice::QueryPosition() {
-    gint64 at = 0;
-    anchor_valid_ = false;
-    if (pipeline_ && gst_element_query_position(pipeline_, GST_FORMAT_TIME, &at) && at >= 0) {
-        position_ = int(std::clamp<gint64>(at / GST_MSECOND, 0, length_));
-        if (GST_STATE(pipeline_) == GST_STATE_PLAYING && GST_STATE_PENDING(pipeline_) == GST_STATE_VOID_PENDING) {
-            anchor_valid_ = true;
-            anchor_ms_ = position_;
-            anchor_clock_.start();
+    if (pipeline_) {
+        if (const auto at = pipeline_->PositionMs()) {
+            const int now = std::clamp(*at, 0, length_);
+            position_ = mode_ == ModePlaying ? std::max(position_, now) : now;
         }
     }
     return position_;
 }
 
-// The monitor asks many times a second; between two real queries the position moves with the
-// wall clock, which is what the sound clock does too.
-int GstMediaDevice::PlayingPosition() {
-    if (anchor_valid_ && anchor_clock_.elapsed() < kQueryEveryMs)
-        return position_ = static_cast<int>(std::min<qint64>(anchor_ms_ + anchor_clock_.elapsed(), length_));
-    return QueryPosition();
+// Halts the pipeline where the position stands; one that refuses is of no more use, and the
+// next Play builds a new one from here.
+void GstMediaDevice::StopPipelineHere(int mode) {
+    if (pipeline_->SetState(Pipeline::State::Paused))
+        pipeline_at_ = position_;
+    else
+        DestroyPipeline();
+    mode_ = mode;
 }
 
 bool GstMediaDevice::SeekPipeline(int ms) {
-    if (!gst_element_seek_simple(pipeline_, GST_FORMAT_TIME,
-                                 GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
-                                 gint64(ms) * GST_MSECOND)) {
-        pipeline_at_ = -1;
-        return false;
-    }
-    const bool done = WaitForState();
+    const bool done = pipeline_->Seek(ms, Pipeline::kRequestBound);
     pipeline_at_ = done ? ms : -1;
     return done;
 }
 
 void GstMediaDevice::ApplyGains(uint32_t value) {
-    if (!mix_) return;
-    const double left = double(value & 0xFFFFu) / 65535.0;
-    const double right = double(value >> 16) / 65535.0;
-    g_object_set(mix_, "left-to-left", left, "right-to-right", right, "left-to-right", 0.0,
-                 "right-to-left", 0.0, nullptr);
+    if (pipeline_) pipeline_->SetGains(value);
 }
 
 // --- transport -------------------------------------------------------------------------------
@@ -417,34 +269,40 @@ void GstMediaDevice::ApplyGains(uint32_t value) {
 void GstMediaDevice::Play() {
     RequireOpen();
     stopped_by_itself_ = false;
-    anchor_valid_ = false;
     Poll();
     if (mode_ == ModePlaying) return;
     if (mode_ == ModePaused) {
-        gst_element_set_state(pipeline_, GST_STATE_PLAYING);
-        mode_ = ModePlaying;
-        return;
+        if (Resume()) return;
+        mode_ = ModeStopped;  // a pipeline that will not resume is replaced from here
+        DestroyPipeline();
     }
     if (position_ >= length_) position_ = 0;
+    bool fresh = false;
     if (!pipeline_) {
         if (!BuildPipeline()) return;
-        if (position_ == 0) {
-            // Nothing to seek: start at once and let it preroll on its own.
-            gst_element_set_state(pipeline_, GST_STATE_PLAYING);
-            mode_ = ModePlaying;
-            return;
-        }
-        gst_element_set_state(pipeline_, GST_STATE_PAUSED);
-        if (!WaitForState()) {
+        fresh = true;
+        if (position_ != 0) {
             // A refused play stays silent; the device is simply not playing.
-            DestroyPipeline();
-            return;
+            if (!pipeline_->SetState(Pipeline::State::Paused) ||
+                pipeline_->WaitForState(kOpenBound) != Pipeline::Wait::Reached) {
+                DestroyPipeline();
+                return;
+            }
+            pipeline_at_ = 0;
         }
-        pipeline_at_ = 0;
     }
-    if (pipeline_at_ != position_) SeekPipeline(position_);
-    gst_element_set_state(pipeline_, GST_STATE_PLAYING);
+    // A fresh pipeline at the start needs no seek: it prerolls on its way to playing.
+    if (!(fresh && position_ == 0) && pipeline_at_ != position_) SeekPipeline(position_);
+    if (!pipeline_->SetState(Pipeline::State::Playing)) {
+        DestroyPipeline();
+        return;
+    }
     mode_ = ModePlaying;
+    if (!pipeline_->HasSoundOutput() && !told_no_sound_) {
+        // Once: it plays on without sound, as a player without a sound card does.
+        told_no_sound_ = true;
+        throw KsrError(NoSoundOutputMessage());
+    }
 }
 
 void GstMediaDevice::Stop() {
@@ -453,10 +311,7 @@ void GstMediaDevice::Stop() {
     Poll();
     if (mode_ == ModePlaying || mode_ == ModePaused) {
         if (mode_ == ModePlaying) QueryPosition();
-        anchor_valid_ = false;
-        gst_element_set_state(pipeline_, GST_STATE_PAUSED);
-        pipeline_at_ = position_;
-        mode_ = ModeStopped;
+        StopPipelineHere(ModeStopped);
     }
 }
 
@@ -466,26 +321,24 @@ void GstMediaDevice::Pause() {
     Poll();
     if (mode_ == ModePlaying) {
         QueryPosition();
-        anchor_valid_ = false;
-        gst_element_set_state(pipeline_, GST_STATE_PAUSED);
-        pipeline_at_ = position_;
-        mode_ = ModePaused;
-    } else if (mode_ == ModePaused) {
-        anchor_valid_ = false;
-        gst_element_set_state(pipeline_, GST_STATE_PLAYING);
-        mode_ = ModePlaying;
+        StopPipelineHere(ModePaused);
+    } else if (mode_ == ModePaused && !Resume()) {
+        // A refused resume falls back to playing from where it stands.
+        Play();
     }
+}
+
+bool GstMediaDevice::Resume() {
+    if (!pipeline_ || !pipeline_->SetState(Pipeline::State::Playing)) return false;
+    mode_ = ModePlaying;
+    return true;
 }
 
 void GstMediaDevice::SetPosition(int ms) {
     RequireOpen();
     stopped_by_itself_ = false;
-    anchor_valid_ = false;
     Poll();
-    if (mode_ == ModePlaying || mode_ == ModePaused) {
-        gst_element_set_state(pipeline_, GST_STATE_PAUSED);
-        mode_ = ModeStopped;
-    }
+    if (mode_ == ModePlaying || mode_ == ModePaused) StopPipelineHere(ModeStopped);
     position_ = std::clamp(ms, 0, length_);
     // Without a pipeline the place is only noted, Play goes there; at the very end there is
     // nothing to show, and Play starts over from the beginning anyway.
@@ -495,7 +348,7 @@ void GstMediaDevice::SetPosition(int ms) {
 int GstMediaDevice::Position() {
     if (!open_) return 0;
     Poll();
-    if (mode_ == ModePlaying) return PlayingPosition();
+    if (mode_ == ModePlaying) return QueryPosition();
     return position_;
 }
 
@@ -544,6 +397,7 @@ void GstMediaDevice::PlacePicture() {
     }
     if (!surface_) {
         surface_ = new VideoSurface(display_, frames_);
+        frames_->surface = surface_;
     } else if (surface_->parentWidget() != display_) {
         surface_->setParent(display_);
     }

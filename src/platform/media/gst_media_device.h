@@ -1,6 +1,5 @@
 #pragma once
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -9,20 +8,17 @@
 
 #include "platform/media/media_device.h"
 
-// Engine types stay opaque here so that users of the device never see them.
-struct _GstElement;
-struct _GstSample;
-
 namespace ksr {
 
+class Pipeline;
 class PipelineWaveOut;
 struct VideoFrames;
 
-// The media device over one GStreamer playbin. Open is synchronous and bounded; what the file
-// readers can time alone (mp3, raw wav, MIDI) is opened from them and gets a pipeline only when
-// something needs sound.
-// Bus messages are polled inside the operations, so no GLib main loop is needed; the picture of
-// a video is painted by Qt into a child widget of the display window.
+// The media device over one GStreamer playbin at a time. Open is synchronous and bounded; what
+// the file readers can time alone (mp3, raw wav, MIDI) is opened from them and gets a pipeline
+// only when something needs sound. Only regular local files are read. Bus messages are polled
+// inside the operations, so no GLib main loop is needed; the picture of a video is painted by Qt
+// into a child widget of the display window.
 class GstMediaDevice : public QObject, public MediaDevice {
     Q_OBJECT
 public:
@@ -52,23 +48,23 @@ public:
     // Whether the open element has a picture, and the widget it is painted in (null without).
     bool HasPicture() const { return open_ && has_video_; }
     QWidget* PictureWidget() const;
-    // How long Open, a seek or a preroll may take before it counts as failed.
-    void SetWaitLimit(int ms) { wait_ms_ = ms; }
+    // The text of the report that no sound output could be opened.
+    static QString NoSoundOutputMessage();
 
 private:
     void RequireOpen() const;
     void OpenWithEngine();
     bool BuildPipeline();
     void DestroyPipeline();
-    bool WaitForState();  // false when the pipeline failed or timed out
-    QString TakeErrorText();
+    [[noreturn]] void FailOpen(const QString& text);
+    void ReadLength();
     void Poll();
+    void StopPipelineHere(int mode);
+    bool Resume();
     bool SeekPipeline(int ms);
     int QueryPosition();
-    int PlayingPosition();
     void ApplyGains(uint32_t value);
     void PlacePicture();
-    friend struct EngineCallbacks;
 
     PipelineWaveOut* volume_;
     int listener_ = 0;
@@ -76,6 +72,7 @@ private:
     QByteArray file_;
     QPointer<QWidget> display_;
     QByteArray uri_;
+    QByteArray location_;  // the element as an absolute path
     std::shared_ptr<void> engine_copy_;  // a clean copy the engine reads instead of the file
     bool open_ = false;
     int mode_ = ModeNotReady;
@@ -85,17 +82,11 @@ private:
     bool has_video_ = false;
     int video_width_ = 0, video_height_ = 0;
     DisplayRectangle rect_;
-    int wait_ms_ = 10000;
+    bool told_no_sound_ = false;
 
-    _GstElement* pipeline_ = nullptr;
-    _GstElement* mix_ = nullptr;
+    std::unique_ptr<Pipeline> pipeline_;
     // Where the paused pipeline stands (ms), or -1 when that is unknown.
     int pipeline_at_ = -1;
-    // The last real position query while playing, and when it was made.
-    static constexpr int kQueryEveryMs = 100;
-    bool anchor_valid_ = false;
-    int anchor_ms_ = 0;
-    QElapsedTimer anchor_clock_;
 
     std::shared_ptr<VideoFrames> frames_;
     QPointer<QWidget> surface_;

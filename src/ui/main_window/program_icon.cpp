@@ -5,10 +5,8 @@
 
 namespace ksr {
 
-QImage ProgramIcon() {
-    QImage img(32, 32, QImage::Format_RGB32);
-    img.fill(QColor(192, 192, 192));
-    QPainter p(&img);
+void PaintProgramIcon(QPainter& p, bool withBackground) {
+    if (withBackground) p.fillRect(0, 0, 32, 32, QColor(192, 192, 192));
     p.setPen(QColor(0, 0, 128));
     p.setBrush(QColor(0, 0, 255));
     p.drawEllipse(1, 1, 29, 29);
@@ -19,6 +17,12 @@ QImage ProgramIcon() {
     p.drawRect(19, 6, 2, 14);
     p.drawEllipse(14, 17, 7, 5);
     p.drawRect(19, 6, 6, 2);
+}
+
+QImage ProgramIcon() {
+    QImage img(32, 32, QImage::Format_RGB32);
+    QPainter p(&img);
+    PaintProgramIcon(p, true);
     return img;
 }
 

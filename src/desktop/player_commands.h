@@ -1,0 +1,51 @@
+#pragma once
+// What the desktop's controls (command line, a second launch, media keys and applets) may ask of
+// the player and read from it. The player implements it over its own handlers, so an action from
+// outside does exactly what the matching button or command does.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace ksr {
+
+enum class PlaybackStatus { Stopped, Playing, Paused };
+
+// The entry the player has open (its track), as the window shows it.
+struct CurrentTrack {
+    bool loaded = false;   // a path has been handed to the media device
+    int entry = -1;        // the selected playlist entry, -1 for none
+    QString title;         // the name the title line shows
+    QByteArray path;       // as the playlist holds it (a bare name resolves against the current folder)
+    int lengthMs = 0;      // 0 while no device is open
+};
+
+class PlayerCommands {
+public:
+    virtual ~PlayerCommands() = default;
+
+    virtual void Play() = 0;         // the Play button, or the selected entry when nothing is loaded
+    virtual void Pause() = 0;        // the Pause button, only while playing
+    virtual void Stop() = 0;         // the Stop button
+    virtual void Next() = 0;         // the To end button; the monitor then moves on
+    virtual void Previous() = 0;     // the entry before the selected one, started as a double-click
+    virtual void SetPosition(int ms) = 0;  // as a click on the seek bar at that place
+
+    // Appends what path (absolute) names, as a drop does: a file, a folder's media files, a
+    // playlist file's entries. Returns the number of entries added; what a list left out goes to
+    // reports. A list that cannot be read raises KsrError.
+    virtual int Add(const QByteArray& path, QStringList& reports) = 0;
+    virtual int EntryCount() = 0;
+    // Starts an entry as a double-click on its row does.
+    virtual void StartEntry(int index) = 0;
+
+    virtual void Raise() = 0;
+    virtual void Quit() = 0;         // as the window's close button
+
+    virtual PlaybackStatus Status() = 0;
+    virtual CurrentTrack Track() = 0;
+    virtual int PositionMs() = 0;
+    virtual double Volume() = 0;     // 0 ... 1, the slider's volume
+    virtual void SetVolume(double volume) = 0;
+};
+
+}  // namespace ksr

@@ -1,0 +1,50 @@
+#pragma once
+// One player per session: the first launch holds a well-known name on the session bus, later
+// launches hand their arguments over to it and leave.
+#include <QByteArray>
+#include <QDBusMessage>
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <vector>
+
+namespace ksr {
+
+class PlayerCommands;
+
+inline constexpr char kInstanceService[] = "org.ksr3_1.ksr";
+inline constexpr char kInstancePath[] = "/org/ksr3_1/ksr";
+inline constexpr char kInstanceInterface[] = "org.ksr3_1.ksr.Instance";
+
+class SingleInstance : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.ksr3_1.ksr.Instance")
+public:
+    enum class Role {
+        First,      // holds the name: requests from later launches come here
+        HandedOver, // a running player took the arguments; this launch is done
+        Alone,      // no bus, a player that did not answer, or --new-instance
+    };
+    // handOver false: never hand over (the name is still taken when it is free).
+    // reports receives what the running player refused.
+    Role Start(const QList<QByteArray>& paths, bool enqueue, bool handOver, QStringList* reports);
+
+    // Requests that came before the player was ready are served now.
+    void Attach(PlayerCommands* player);
+
+public slots:
+    // Adds the paths as if they were on the player's own command line; returns its reports.
+    QStringList Open(const QList<QByteArray>& paths, bool enqueue, const QDBusMessage& message);
+    void Raise();
+
+private:
+    struct Pending {
+        QList<QByteArray> paths;
+        bool enqueue = false;
+        QDBusMessage message;
+    };
+    PlayerCommands* player_ = nullptr;
+    std::vector<Pending> pending_;
+};
+
+}  // namespace ksr

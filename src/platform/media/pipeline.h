@@ -1,0 +1,96 @@
+#pragma once
+#include <QByteArray>
+#include <QImage>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "platform/media/engine_worker.h"
+
+struct _GstElement;
+
+namespace ksr {
+
+// The newest picture, handed from the streaming thread to the widget that paints it.
+struct VideoFrames {
+    std::mutex mutex;
+    QImage image;
+    std::atomic<bool> repaintQueued{false};
+    QPointer<QWidget> surface;  // read on the GUI thread only
+};
+
+// What the engine reported since the last look.
+struct PipelineNews {
+    bool ended = false;            // end of stream
+    bool failed = false;           // an error: the pipeline is of no more use
+    QString error;                 // the first error's text
+    bool durationChanged = false;
+};
+
+// One playbin for one local file, from building to teardown. Every call that can block (state
+// changes, flushing seeks, stopping) runs on the pipeline's own worker under a bound, so a
+// pipeline whose streaming thread hangs costs the caller no more than that bound and is then
+// left to stop on its own. Engine errors, warnings and missing decoders are written to stderr as
+// they are read.
+class Pipeline {
+public:
+    enum class State { Null, Paused, Playing };
+    enum class Wait { Reached, Failed, TimedOut };
+
+    struct Setup {
+        QByteArray uri;                 // file:// URI of the element
+        QByteArray file;                // the same as a path: the only file the engine may read
+        uint32_t gains = 0xFFFFFFFFu;   // left level low 16 bits, right high 16 bits
+        std::shared_ptr<VideoFrames> frames;
+    };
+
+    static std::unique_ptr<Pipeline> Build(const Setup& setup);  // null without playbin
+    ~Pipeline();
+    Pipeline(const Pipeline&) = delete;
+    Pipeline& operator=(const Pipeline&) = delete;
+
+    // Asks for a state; false when the engine refused it or the request did not return in time.
+    bool SetState(State state);
+    // Waits for the asked state to be reached (a preroll), at most `bound`.
+    Wait WaitForState(std::chrono::milliseconds bound);
+    // A flushing, accurate seek, then the wait for its preroll; false when it did not complete.
+    bool Seek(int ms, std::chrono::milliseconds bound);
+
+    std::optional<int> PositionMs();
+    std::optional<int> DurationMs();
+    // Width and height of the first video stream, once prerolled; nothing without a picture.
+    std::optional<std::pair<int, int>> VideoSize();
+
+    void SetGains(uint32_t value);
+    // What the bus holds; with untilError, waits that long for an error if none is there yet.
+    PipelineNews TakeNews(std::chrono::milliseconds untilError = std::chrono::milliseconds(0));
+    // Why the engine was stopped from reading something other than the file; empty when it was not.
+    QString Refusal() const;
+    // False when no sound server answered and the sound goes nowhere.
+    bool HasSoundOutput() const { return sound_output_; }
+    bool Stuck() const { return worker_.Stuck(); }
+
+    // How long a blocking request may take, and how long teardown is waited for.
+    static constexpr std::chrono::milliseconds kRequestBound{3000};
+    static constexpr std::chrono::milliseconds kStopBound{2000};
+
+    struct Guard;  // what the engine's threads may read and refuse against
+
+private:
+    Pipeline() = default;
+
+    _GstElement* playbin_ = nullptr;
+    _GstElement* mix_ = nullptr;
+    std::shared_ptr<Guard> guard_;
+    bool sound_output_ = false;
+    EngineWorker worker_;
+};
+
+}  // namespace ksr

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# An install into a temporary prefix (and into a staging folder through DESTDIR), checked as a
+# packager and a user would: the files, desktop-file-validate, appstreamcli validate, the installed
+# program started from another folder shows its skinned window; then the .deb that cpack makes.
+set -u
+. "$(dirname "$0")/lib.sh"
+: "${KSR_BUILD:?set KSR_BUILD to the build folder}"
+KSR_BIN=/nonexistent ksr_e2e_init || exit 1
+PREFIX="$E2E_TMP/prefix"
+cmake --install "$KSR_BUILD" --prefix "$PREFIX" >"$E2E_TMP/install.log" 2>&1 || { fail "cmake --install"; cat "$E2E_TMP/install.log"; }
+
+ID=org.ksr3_1.ksr
+expected=(
+  bin/ksr
+  share/ksr3.1/Bin/skins/skins.txt
+  share/applications/$ID.desktop
+  share/metainfo/$ID.metainfo.xml
+  share/icons/hicolor/scalable/apps/$ID.svg
+)
+for s in 16 24 32 48 64 128 256; do expected+=("share/icons/hicolor/${s}x${s}/apps/$ID.png"); done
+for f in "${expected[@]}"; do [ -s "$PREFIX/$f" ] && pass "installs $f" || fail "missing $f"; done
+for s in 16 48 256; do
+  check_eq "$(identify -format '%wx%h' "$PREFIX/share/icons/hicolor/${s}x${s}/apps/$ID.png" 2>&1)" "${s}x${s}" "the ${s} px icon is ${s} px"
+done
+check_eq "$(find "$PREFIX/bin" -type f | wc -l)" 1 "only the player goes into bin"
+while read -r skin; do
+  skin=${skin%$'\r'}
+  [ -n "$skin" ] || continue
+  [ -s "$PREFIX/share/ksr3.1/Bin/skins/$skin/fon.bmp" ] || ls "$PREFIX/share/ksr3.1/Bin/skins/$skin/"*.bmp >/dev/null 2>&1 \
+    && pass "skin $skin installed" || fail "skin $skin has no bitmaps"
+done <"$PREFIX/share/ksr3.1/Bin/skins/skins.txt"
+
+D="$PREFIX/share/applications/$ID.desktop"
+desktop-file-validate "$D" >"$E2E_TMP/dfv" 2>&1 && [ ! -s "$E2E_TMP/dfv" ] && pass "desktop-file-validate" || fail "desktop-file-validate: $(cat "$E2E_TMP/dfv")"
+check_eq "$(sed -n 's/^Exec=//p' "$D")" "ksr %U" "Exec takes URIs"
+check_eq "$(sed -n 's/^MimeType=//p' "$D")" \
+  "audio/mpeg;audio/x-wav;audio/x-ms-wma;video/x-ms-wmv;video/x-ms-asf;audio/midi;audio/x-midi;audio/x-scpls;" "MimeType"
+appstreamcli validate --no-net "$PREFIX/share/metainfo/$ID.metainfo.xml" >"$E2E_TMP/asv" 2>&1 && pass "appstreamcli validate" \
+  || fail "appstreamcli validate: $(cat "$E2E_TMP/asv")"
+
+# DESTDIR stages the same tree under another root.
+DESTDIR="$E2E_TMP/stage" cmake --install "$KSR_BUILD" --prefix /opt/ksr >/dev/null 2>&1
+[ -x "$E2E_TMP/stage/opt/ksr/bin/ksr" ] && [ -s "$E2E_TMP/stage/opt/ksr/share/applications/$ID.desktop" ] \
+  && pass "DESTDIR stages the install" || fail "DESTDIR"
+
+# The installed program, moved with its prefix and started from another folder, finds its skins.
+mv "$PREFIX" "$E2E_TMP/moved"
+mkdir -p "$E2E_TMP/elsewhere"
+cd "$E2E_TMP/elsewhere"
+KSR_BIN="$E2E_TMP/moved/bin/ksr"
+ksr_start
+cd - >/dev/null
+WIN=$(wait_window "ZLT KSR 3.1 - KSR3.1" 15) && pass "the installed program shows its window" || fail "no window: $(cat "$E2E_TMP/ksr.err")"
+check_eq "$(grep -c '^ksr3.1: ' "$E2E_TMP/ksr.err")" 0 "no report: the skin catalogue was found"
+if [ -n "${WIN:-}" ]; then
+  sleep 1
+  # The default skin's title panel is drawn, not the bare window's colour key.
+  read -r X Y < <(window_pos "$WIN")
+  colour=$(import -window root -crop 1x1+$((X + 24 + 150))+$((Y + 16 + 40)) -depth 8 txt:- 2>/dev/null | tail -n 1 | grep -o '#[0-9A-F]\{6\}')
+  [ -n "$colour" ] && [ "$colour" != "#800000" ] && pass "the skin is drawn ($colour)" || fail "title panel colour '$colour'"
+fi
+kill "$KSR_PID"; wait_exit "$KSR_PID" 10
+
+# The package.
+PKG="$E2E_TMP/pkg"
+(cd "$KSR_BUILD" && cpack -G DEB -B "$PKG" >"$E2E_TMP/cpack.log" 2>&1) || { fail "cpack"; tail -20 "$E2E_TMP/cpack.log"; }
+DEB=$(ls "$PKG"/*.deb 2>/dev/null | head -n 1)
+if [ -n "$DEB" ]; then
+  pass "cpack -G DEB makes $(basename "$DEB")"
+  contents=$(dpkg-deb -c "$DEB")
+  for f in ./usr/bin/ksr ./usr/share/applications/$ID.desktop ./usr/share/metainfo/$ID.metainfo.xml \
+           ./usr/share/icons/hicolor/48x48/apps/$ID.png ./usr/share/ksr3.1/Bin/skins/skins.txt; do
+    grep -q " $f\$" <<<"$contents" && pass "the package holds $f" || fail "the package lacks $f"
+  done
+  deps=$(dpkg-deb -f "$DEB" Depends)
+  for d in libqt6widgets6 libqt6dbus6 qt6-qpa-plugins gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly gstreamer1.0-libav libgstreamer1.0-0; do
+    grep -q "$d" <<<"$deps" && pass "Depends on $d" || fail "Depends lacks $d: $deps"
+  done
+else
+  fail "no .deb"
+fi
+
+finish
