@@ -6,13 +6,13 @@
 
 namespace ksr {
 
+// Position held within 0 ... Max; a Max below 0 is ignored, one below Position pulls it down.
 class TTrackBar : public QWidget {
     Q_OBJECT
 public:
     explicit TTrackBar(QWidget* parent, const QString& name);
     int Position() const { return position_; }
     int Max() const { return max_; }
-    int Min() const { return 0; }
     void SetPosition(int value);
     void SetMax(int value);
 

@@ -86,7 +86,6 @@ public:
     enum class Kind { Rectangle, Ellipse, Circle, RoundRect };
     TShape(QWidget* parent, const QString& name, Kind kind);
     void SetBrushColor(TColor c) { brush_ = c; update(); }
-    TColor BrushColor() const { return brush_; }
     void SetPen(bool visible, TColor color = clBlack) { pen_visible_ = visible; pen_ = color; update(); }
 
 protected:

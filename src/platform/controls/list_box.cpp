@@ -35,12 +35,6 @@ void ListItemsModel::ResetItems(std::vector<QByteArray> replacement) {
     endResetModel();
 }
 
-void ListItemsModel::ChangeItem(int index, const QByteArray& text) {
-    items[size_t(index)] = text;
-    const QModelIndex i = this->index(index);
-    emit dataChanged(i, i);
-}
-
 namespace {
 class FixedRowDelegate : public QStyledItemDelegate {
 public:
@@ -91,11 +85,6 @@ void TListBox::Clear() { SetItems({}); }
 
 void TListBox::SetItems(std::vector<QByteArray> items) {
     model_->ResetItems(std::move(items));
-}
-
-void TListBox::SetItem(int index, const QByteArray& text) {
-    if (index < 0 || index >= Count()) ThrowListIndex(index);
-    model_->ChangeItem(index, text);
 }
 
 int TListBox::ItemIndex() const {

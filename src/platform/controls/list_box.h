@@ -19,7 +19,6 @@ public:
     void InsertItem(int index, const QByteArray& text);
     void RemoveItem(int index);
     void ResetItems(std::vector<QByteArray> replacement);
-    void ChangeItem(int index, const QByteArray& text);
     std::vector<QByteArray> items;
 };
 
@@ -37,7 +36,6 @@ public:
     void Clear();
     // Replaces every item at once (the selection is dropped).
     void SetItems(std::vector<QByteArray> items);
-    void SetItem(int index, const QByteArray& text);
 
     // -1 when no item is selected. Selection follows its item when others are inserted or deleted;
     // deleting the selected item drops the selection.
@@ -50,7 +48,6 @@ public:
     void SetFontColor(TColor c);
     const TFont& Font() const { return font_; }
     void SetItemHeight(int h);
-    int ItemHeight() const { return item_height_; }
 
 protected:
     // The list reacts to a left press on an item only: another button, or a press below the

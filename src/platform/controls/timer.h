@@ -14,8 +14,6 @@ public:
     TTimer(QObject* owner, const QString& name, int interval_ms);
     ~TTimer() override;
     std::function<void()> OnTimer;
-    int Interval() const { return interval_; }
-    bool Enabled() const { return enabled_; }
     void SetEnabled(bool on);
     static constexpr int kResolutionMs = 16;
     void Tick();  // one tick through the default handler
