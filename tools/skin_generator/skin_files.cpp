@@ -1,4 +1,6 @@
 // Writing the catalogue and every skin folder as the player loads them.
+#include "skin_files.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -6,8 +8,6 @@
 #include "skin_art.h"
 
 namespace ksr::skin_art {
-
-namespace {
 
 bool SaveBitmap(const QImage& img, const QString& path, QString* error) {
     const QImage rgb = img.convertToFormat(QImage::Format_RGB888);
@@ -33,8 +33,6 @@ bool SaveText(const QByteArray& text, const QString& path, QString* error) {
     }
     return true;
 }
-
-}  // namespace
 
 bool WriteSkins(const QString& root, QString* error) {
     std::vector<double> scales = {1.0};
