@@ -1,9 +1,4 @@
 // The main window's life: creation, first activation and closing.
-#include <QGuiApplication>
-
-#include "platform/errors.h"
-#include "platform/paths.h"
-#include "platform/text_lines.h"
 #include "playback/fit_display.h"
 #include "playback/slider_math.h"
 #include "ui/main_window/form1.h"

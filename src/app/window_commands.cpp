@@ -1,7 +1,6 @@
 #include "app/window_commands.h"
 
 #include <QFile>
-#include <cmath>
 #include <sys/stat.h>
 
 #include "platform/dispatcher.h"
