@@ -1,10 +1,9 @@
 // The folder browser: a drive, a folder and its media files, all appended to the playlist at once
 // as bare names that resolve against the folder shown when they are played.
 #include <QTabWidget>
-#include <cstdlib>
-#include <unistd.h>
 
 #include "platform/errors.h"
+#include "platform/file_system.h"
 #include "platform/media/media_device.h"
 #include "playback/extract_name.h"
 #include "ui/main_window/form1.h"
@@ -14,11 +13,7 @@ namespace ksr {
 void TForm1::InitFolderBrowser() {
     // The controls start at the current directory of the process at start-up. One that is gone
     // (deleted under the program) leaves them at the root of the file system.
-    QByteArray start;
-    if (char* cwd = ::getcwd(nullptr, 0)) {
-        start = cwd;
-        std::free(cwd);
-    }
+    QByteArray start = CurrentDirectory();
     if (start.isEmpty()) start = "/";
     const auto quietly = [](const std::function<void()>& step) {
         try {
