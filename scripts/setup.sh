@@ -20,6 +20,8 @@ PACKAGES=(
   lame sox libsox-fmt-base
   # tests of the desktop: a private session bus, media-control clients, the install's validators
   dbus-daemon playerctl desktop-file-utils appstream dpkg-dev
+  # benchmarks: the floor's own picture output
+  gstreamer1.0-x
 )
 
 missing=()

@@ -12,6 +12,7 @@
 #include "desktop/session.h"
 #include "desktop/single_instance.h"
 #include "platform/dispatcher.h"
+#include "platform/media/engine_start.h"
 #include "platform/media/gst_media_device.h"
 #include "platform/media/pipeline_wave_out.h"
 
@@ -68,6 +69,8 @@ int RunPlayer(int argc, char** argv) {
     }
     int qtArgc = int(qtArgs.size());
     qtArgs.push_back(nullptr);
+    // The engine starts beside the window, which shows without waiting for it.
+    StartEngineInBackground();
     QApplication app(qtArgc, qtArgs.data());
     ReleaseDisplayProbe();
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopEntryId));
@@ -80,6 +83,7 @@ int RunPlayer(int argc, char** argv) {
         instance.Start(resolved.paths, commandLine.enqueue, !commandLine.newInstance, &handOverReports);
     if (role == SingleInstance::Role::HandedOver) {
         WriteReports(handOverReports);
+        EnsureEngine();  // the start under way ends before the program does
         return 0;
     }
 
@@ -101,6 +105,7 @@ int RunPlayer(int argc, char** argv) {
 
     const int rc = app.exec();
     DestroyApplicationWindows();
+    EnsureEngine();  // a start still under way ends before the program does
     return rc;
 }
 

@@ -1,7 +1,9 @@
 // The playback monitor: follows the device on every tick, moves through the playlist at the
 // end of a track and carries out the held Rewind and Forward buttons.
 #include <QDateTime>
+#include <QAbstractItemModel>
 #include <QFile>
+#include <QItemSelectionModel>
 #include <QLocale>
 #include <QTime>
 
@@ -111,6 +113,34 @@ void TForm1::Timer1Timer() {
 
     // Seek thumb.
     if (State.SeekDragging == 0) MoveLeft(Image4, SeekThumbFromPosition(TrackBar1->Position(), TrackBar1->Max()));
+
+    QueueNextEntry();
+}
+
+// What the advance would open if the track ended now, so the device can run on into it.
+void TForm1::QueueNextEntry() {
+    QByteArray next;
+    const int count = ListBox1->Count();
+    if (MediaPlayer1->IsOpen() && count > 1) {
+        const int i = ListBox1->ItemIndex();
+        const size_t j = size_t(i + 2 <= count ? i + 1 : 0);
+        if (j < ListBox2->Items().size()) next = ListBox2->Items()[j];
+    }
+    MediaPlayer1->SetNextFileName(next);
+}
+
+void TForm1::WatchNextEntry() {
+    // At once, not at the next tick: an entry dropped just before the end must not be heard.
+    const auto queue = [this] { QueueNextEntry(); };
+    for (TListBox* list : {ListBox1, ListBox2}) {
+        QAbstractItemModel* model = list->model();
+        connect(model, &QAbstractItemModel::rowsInserted, this, queue);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, queue);
+        connect(model, &QAbstractItemModel::rowsMoved, this, queue);
+        connect(model, &QAbstractItemModel::modelReset, this, queue);
+        connect(model, &QAbstractItemModel::dataChanged, this, queue);
+    }
+    connect(ListBox1->selectionModel(), &QItemSelectionModel::selectionChanged, this, queue);
 }
 
 void TForm1::Timer2Timer() {

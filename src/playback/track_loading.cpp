@@ -29,6 +29,8 @@ void TForm1::OpenTrack() {
     MediaPlayer1->SetPosition(0);
     TrackBar1->SetPosition(0);
     TrackBar1->SetMax(MediaPlayer1->Length());
+    // Before Play: a short track may near its end before the next tick.
+    QueueNextEntry();
     MediaPlayer1->Play();
 }
 

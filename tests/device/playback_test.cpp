@@ -186,6 +186,39 @@ INSTANTIATE_TEST_SUITE_P(Types, SeekTest,
 
 using SeekStateTest = SoundTest;
 
+// Seeks on a pipeline that is already running return before they land; what reads the position
+// meanwhile gets the target, and the last of several seeks before Play is where it plays from.
+TEST_F(SeekStateTest, SeeksOnARunningPipelineLandWhereAskedAndReadAsTheirTarget) {
+    struct Case {
+        const char* what;
+        bool pauseFirst;
+        std::vector<int> targets;  // sent one after another, before Play
+    };
+    const std::string path = dir.file("steps.wav");
+    MakeAudio(path, AudioFormat::Wav, {{330, 1.0}, {990, 2.0}, {330, 1.0}});
+    const double boundary = HighToLow(Decode(path), 1.5);
+    ASSERT_GT(boundary, 2.9);
+    for (const Case& c : {Case{"while playing", false, {2400}}, Case{"paused, as a held step does", true, {1700, 2400}},
+                          Case{"three in a row", false, {3500, 100, 2400}}}) {
+        SCOPED_TRACE(c.what);
+        OpenFile(path);
+        device->Play();
+        ASSERT_TRUE(WaitUntil([&] { return device->Position() > 300; }, 5));
+        if (c.pauseFirst) device->Pause();
+        for (const int target : c.targets) {
+            device->SetPosition(target);
+            EXPECT_EQ(device->Position(), target);
+            EXPECT_EQ(device->Mode(), ModeStopped);
+        }
+        const Recording r = PlayToEndRecorded();
+        const double start = SoundStart(r);
+        ASSERT_GE(start, 0);
+        EXPECT_GT(Amplitude(r, 990, start + 0.015, start + 0.035), 0.1) << "playback began elsewhere";
+        EXPECT_NEAR(HighToLow(r, start) - start, boundary - 2.4, 0.05);
+        device->Close();
+    }
+}
+
 TEST_F(SeekStateTest, SeekWhilePlayingStopsThereAndPlayGoesOnFromThere) {
     const std::string path = dir.file("tone.wav");
     MakeTone(path, AudioFormat::Wav, 440, 3.0);

@@ -30,7 +30,10 @@ public:
     // The current directory at each Open, in order.
     std::vector<QByteArray> openedIn;
 
+    // The element the player says would follow, as last said (not logged: it asks nothing).
+    QByteArray nextFile;
     void SetFileName(const QByteArray& path) override { file_ = path; }
+    void SetNextFileName(const QByteArray& path) override { nextFile = path; }
     QByteArray FileName() const override { return file_; }
     void SetDisplay(QWidget* window) override { display_ = window; }
     QWidget* Display() const override { return display_; }

@@ -28,10 +28,12 @@ TEST_P(MonitorAdvanceTest, EndOfTrackOpensTheNextEntry) {
     Tick();
     const int length = entries[size_t(c.playing)].second;
     form().ListBox1->SetItemIndex(c.selected);
+    const QByteArray next = entries[size_t(c.next)].first;
+    // The device knows the entry that will follow as soon as the selection says so.
+    EXPECT_EQ(device.nextFile, next);
     device.Advance(length);  // plays to its end and stops by itself
     device.ClearLog();
     Tick();
-    const QByteArray next = entries[size_t(c.next)].first;
     EXPECT_EQ(device.log, (Log{"Seek " + std::to_string(length), "Close", "Open " + next.toStdString(), "Seek 0", "Play"}));
     EXPECT_EQ(Selected(), c.next);
     EXPECT_EQ(form().State.CurrentFile, next);
@@ -65,6 +67,7 @@ TEST_P(MonitorRewindTest, OneEntryOrNoneStopsAndRewinds) {
         form().ListBox1->Clear();
         form().ListBox2->Clear();
     }
+    EXPECT_EQ(device.nextFile, QByteArray()) << "nothing follows a single entry";
     device.Advance(8000);
     device.ClearLog();
     Tick();
@@ -83,6 +86,21 @@ TEST_P(MonitorRewindTest, OneEntryOrNoneStopsAndRewinds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, MonitorRewindTest, ::testing::Values(1, 0));
+
+TEST_F(MonitorTest, TheEntryToFollowChangesWithThePlaylistAtOnce) {
+    StartPlayer();
+    AddEntries({{"/m/a.mp3", 8000}, {"/m/b.mp3", 8000}, {"/m/c.mp3", 8000}});
+    EXPECT_EQ(device.nextFile, QByteArray()) << "nothing is open yet";
+    PlayEntry(1);
+    EXPECT_EQ(device.nextFile, "/m/c.mp3");
+    // Deleting the playing entry leaves none selected: the first would follow.
+    Run([this] { form().BitBtn16Click(); });
+    EXPECT_EQ(device.nextFile, "/m/a.mp3");
+    Run([this] { form().BitBtn15Click(); });
+    EXPECT_EQ(device.nextFile, QByteArray());
+    Run([this] { form().BitBtn2Click(); });
+    EXPECT_TRUE(reports.isEmpty()) << Reports();
+}
 
 TEST_F(MonitorTest, FollowsPlaybackIntoTrackBarTextsAndThumb) {
     StartPlayer();

@@ -51,6 +51,20 @@ bool EngineWorker::Run(std::function<void()> task, std::chrono::milliseconds bou
     return false;
 }
 
+bool EngineWorker::Post(std::function<void()> task) {
+    std::lock_guard lock(shared_->mutex);
+    if (shared_->stuck || shared_->ending) return false;
+    shared_->tasks.push_back(std::move(task));
+    ++shared_->queued;
+    shared_->wake.notify_one();
+    return true;
+}
+
+bool EngineWorker::Idle() const {
+    std::lock_guard lock(shared_->mutex);
+    return shared_->finished >= shared_->queued;
+}
+
 bool EngineWorker::Finish(std::function<void()> last, std::chrono::milliseconds bound) {
     finished_ = true;
     bool ended;

@@ -28,6 +28,10 @@ public:
         return std::move(*result);
     }
     bool Run(std::function<void()> task, std::chrono::milliseconds bound);
+    // Queues task behind the others without waiting for it; false when the worker is stuck.
+    bool Post(std::function<void()> task);
+    // True when every task handed over so far has finished.
+    bool Idle() const;
 
     // Runs last as the final task and ends the thread; true when it ended within bound. When it
     // did not, the thread is detached and finishes (or hangs) without anyone waiting.

@@ -4,12 +4,14 @@
 
 #include <QElapsedTimer>
 #include <QPainter>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
 #include <optional>
 
 #include "platform/errors.h"
+#include "platform/media/engine_start.h"
 #include "platform/media/local_only.h"
 #include "platform/media/media_probe.h"
 #include "platform/media/pipeline.h"
@@ -24,7 +26,10 @@ using std::chrono::milliseconds;
 // How long an open may take to preroll, and how long a length the engine has not yet worked
 // out is waited for afterwards.
 constexpr milliseconds kOpenBound{3000};
-constexpr milliseconds kLengthBound{500};
+constexpr milliseconds kLengthBound{1000};
+// The engine asks for the element that follows a second or two before the end; its file is read
+// from this much before the end on.
+constexpr int kPrepareNextMs = 10000;
 // A failed preroll can be seen a moment before its error reaches the bus.
 constexpr milliseconds kErrorBound{500};
 
@@ -66,12 +71,12 @@ QString GstMediaDevice::NoSoundOutputMessage() {
 
 GstMediaDevice::GstMediaDevice(PipelineWaveOut* volume, QObject* parent)
     : QObject(parent), volume_(volume), frames_(std::make_shared<VideoFrames>()) {
-    if (!gst_is_initialized()) gst_init(nullptr, nullptr);
     if (volume_) listener_ = volume_->AddListener([this](uint32_t value) { ApplyGains(value); });
 }
 
 GstMediaDevice::~GstMediaDevice() {
     Close();
+    DestroyPipeline();
     if (volume_) volume_->RemoveListener(listener_);
 }
 
@@ -83,9 +88,29 @@ void GstMediaDevice::RequireOpen() const {
 
 void GstMediaDevice::Open() {
     Close();
+    EnsureEngine();
     MediaProbe probe = ProbeMedia(file_);
-    if (!probe.refusal.isEmpty()) throw KsrError(probe.refusal);
+    if (!probe.refusal.isEmpty()) FailOpen(probe.refusal);
     uri_ = probe.uri;
+    if (standby_) {
+        if (turned_into_.path == file_ && turned_into_.uri == uri_ && probe.lengthMs) {
+            // The pipeline already plays this file from its start: take it over.
+            standby_ = false;
+            length_ = *probe.lengthMs;
+            position_ = 0;
+            pipeline_at_ = -1;
+            has_video_ = false;
+            mode_ = ModeStopped;
+            open_ = true;
+            running_ahead_ = true;
+            gapless_->Adopted();
+            gapless_->SetNext({});
+            return;
+        }
+        DestroyPipeline();
+    }
+    // What follows this element is for the player to say anew.
+    gapless_->SetNext({});
     engine_copy_ = probe.keepAlive;
     // The file the engine may read, and nothing else: the user's file or the private copy.
     const QByteArray fileUri = uri_.startsWith("push") ? uri_.mid(4) : uri_;
@@ -128,6 +153,7 @@ void GstMediaDevice::FailOpen(const QString& text) {
 
 void GstMediaDevice::OpenWithEngine() {
     if (!BuildPipeline()) FailOpen(QStringLiteral("The media engine has no playbin"));
+    gapless_->AllowTurn(false);
     const bool asked = pipeline_->SetState(Pipeline::State::Paused);
     const Pipeline::Wait reached = asked ? pipeline_->WaitForState(kOpenBound) : Pipeline::Wait::Failed;
     if (reached != Pipeline::Wait::Reached) {
@@ -152,6 +178,7 @@ void GstMediaDevice::OpenWithEngine() {
     }
     mode_ = ModeStopped;
     open_ = true;
+    gapless_->AllowTurn(!has_video_);
     if (has_video_) {
         rect_ = {0, 0, video_width_, video_height_};
         PlacePicture();
@@ -173,7 +200,17 @@ void GstMediaDevice::ReadLength() {
 }
 
 void GstMediaDevice::Close() {
-    DestroyPipeline();
+    if (handed_over_ || standby_) {
+        // Kept for an Open of the element it plays, which follows in the same handler; if none
+        // comes, it goes when the handler is over.
+        handed_over_ = false;
+        standby_ = true;
+        QTimer::singleShot(0, this, [this] {
+            if (standby_) DestroyPipeline();
+        });
+    } else {
+        DestroyPipeline();
+    }
     engine_copy_.reset();
     delete surface_.data();
     {
@@ -200,19 +237,57 @@ bool GstMediaDevice::BuildPipeline() {
     setup.file = location_;
     setup.gains = volume_ ? volume_->Read() : 0xFFFFFFFFu;
     setup.frames = frames_;
+    setup.next = gapless_;
     pipeline_ = Pipeline::Build(setup);
     pipeline_at_ = -1;
+    if (pipeline_) gapless_->AllowTurn(!has_video_);
     return bool(pipeline_);
 }
 
 void GstMediaDevice::DestroyPipeline() {
+    handed_over_ = standby_ = running_ahead_ = false;
+    turn_remaining_ms_ = -1;
+    seek_target_ = -1;
     pipeline_.reset();
+    gapless_->Detach();
     pipeline_at_ = -1;
 }
 
 // Reads what the engine reported since the last request: the end of the element or a failure.
 void GstMediaDevice::Poll() {
     if (!pipeline_) return;
+    // What the bus holds now belongs to the next element, read once it is the open one.
+    if (handed_over_ || standby_ || running_ahead_) return;
+    turn_remaining_ms_ = -1;
+    if (mode_ == ModePlaying && length_ - position_ <= kPrepareNextMs) gapless_->PrepareNext();
+    if (mode_ == ModePlaying && gapless_->Armed()) {
+        int remaining = -1;
+        switch (gapless_->Check(&turned_into_, &remaining)) {
+            case GaplessQueue::Turn::Heard:
+                handed_over_ = true;
+                position_ = length_;
+                mode_ = ModeStopped;
+                stopped_by_itself_ = true;
+                return;
+            case GaplessQueue::Turn::Refused:
+                // The next element is no longer the one wanted: this one simply ended.
+                DestroyPipeline();
+                position_ = length_;
+                mode_ = ModeStopped;
+                stopped_by_itself_ = true;
+                return;
+            case GaplessQueue::Turn::None:
+                turn_remaining_ms_ = remaining;
+                break;
+        }
+    }
+    if (pipeline_->TakeRefusedRequest()) {
+        // A state asked for without waiting was refused: as a refused play, silently not
+        // playing; the next Play builds a new pipeline.
+        if (mode_ == ModePlaying || mode_ == ModePaused) mode_ = ModeStopped;
+        DestroyPipeline();
+        return;
+    }
     const PipelineNews news = pipeline_->TakeNews();
     if (news.failed || pipeline_->Stuck()) {
         // The pipeline is of no more use; the next Play builds a new one from here.
@@ -235,6 +310,9 @@ void GstMediaDevice::Poll() {
 // While playing, the position only moves on: a query that lands behind the last one (the
 // output catching up after a stall) keeps the last.
 int GstMediaDevice::QueryPosition() {
+    if (turn_remaining_ms_ >= 0) return position_ = std::clamp(length_ - turn_remaining_ms_, 0, length_);
+    // Until a seek has landed the engine's answer is of the place it left.
+    if (seek_target_ >= 0 || (pipeline_ && pipeline_->Settling())) return position_;
     if (pipeline_) {
         if (const auto at = pipeline_->PositionMs()) {
             const int now = std::clamp(*at, 0, length_);
@@ -244,20 +322,48 @@ int GstMediaDevice::QueryPosition() {
     return position_;
 }
 
-// Halts the pipeline where the position stands; one that refuses is of no more use, and the
-// next Play builds a new one from here.
+// Halts the pipeline where the position stands, without waiting: one that refuses is found at
+// the next look (Poll), is of no more use, and the next Play builds a new one from there.
 void GstMediaDevice::StopPipelineHere(int mode) {
-    if (pipeline_->SetState(Pipeline::State::Paused))
-        pipeline_at_ = position_;
-    else
-        DestroyPipeline();
+    pipeline_->SetStateSoon(Pipeline::State::Paused);
+    pipeline_at_ = position_;
     mode_ = mode;
 }
 
-bool GstMediaDevice::SeekPipeline(int ms) {
-    const bool done = pipeline_->Seek(ms, Pipeline::kRequestBound);
-    pipeline_at_ = done ? ms : -1;
-    return done;
+// A seek is only noted here and handed over when the event loop next runs (or when Play needs
+// it), so that the steps of one handler or tick land as one seek; the GUI thread never waits.
+void GstMediaDevice::SeekPipeline(int ms) {
+    pipeline_at_ = ms;
+    const bool scheduled = seek_target_ >= 0;
+    seek_target_ = ms;
+    if (!scheduled) QTimer::singleShot(0, this, [this] { IssueSeek(); });
+}
+
+void GstMediaDevice::IssueSeek() {
+    const int target = std::exchange(seek_target_, -1);
+    if (target >= 0 && pipeline_) pipeline_->SeekSoon(target);
+}
+
+void GstMediaDevice::SetNextFileName(const QByteArray& path) {
+    gapless_->SetNext(path);
+    if (open_ && length_ - position_ <= kPrepareNextMs) gapless_->PrepareNext();
+    Poll();  // a next element refused on its way to the output goes at once
+}
+
+void GstMediaDevice::LeaveTurn() {
+    if (!handed_over_ && !gapless_->Turned()) return;
+    if (mode_ == ModePlaying) {
+        QueryPosition();
+        mode_ = ModeStopped;
+    }
+    DestroyPipeline();
+}
+
+void GstMediaDevice::EndRunAhead() {
+    if (!running_ahead_) return;
+    running_ahead_ = false;
+    if (!pipeline_->SetState(Pipeline::State::Paused)) DestroyPipeline();
+    pipeline_at_ = -1;
 }
 
 void GstMediaDevice::ApplyGains(uint32_t value) {
@@ -269,7 +375,14 @@ void GstMediaDevice::ApplyGains(uint32_t value) {
 void GstMediaDevice::Play() {
     RequireOpen();
     stopped_by_itself_ = false;
+    if (running_ahead_ && position_ == 0) {
+        running_ahead_ = false;
+        mode_ = ModePlaying;
+        return;
+    }
+    EndRunAhead();
     Poll();
+    LeaveTurn();
     if (mode_ == ModePlaying) return;
     if (mode_ == ModePaused) {
         if (Resume()) return;
@@ -293,9 +406,15 @@ void GstMediaDevice::Play() {
     }
     // A fresh pipeline at the start needs no seek: it prerolls on its way to playing.
     if (!(fresh && position_ == 0) && pipeline_at_ != position_) SeekPipeline(position_);
-    if (!pipeline_->SetState(Pipeline::State::Playing)) {
-        DestroyPipeline();
-        return;
+    IssueSeek();
+    if (fresh) {
+        // A pipeline that cannot even be asked to play is given up at once.
+        if (!pipeline_->SetState(Pipeline::State::Playing)) {
+            DestroyPipeline();
+            return;
+        }
+    } else {
+        pipeline_->SetStateSoon(Pipeline::State::Playing);
     }
     mode_ = ModePlaying;
     if (!pipeline_->HasSoundOutput() && !told_no_sound_) {
@@ -308,7 +427,9 @@ void GstMediaDevice::Play() {
 void GstMediaDevice::Stop() {
     RequireOpen();
     stopped_by_itself_ = false;
+    EndRunAhead();
     Poll();
+    LeaveTurn();
     if (mode_ == ModePlaying || mode_ == ModePaused) {
         if (mode_ == ModePlaying) QueryPosition();
         StopPipelineHere(ModeStopped);
@@ -318,7 +439,9 @@ void GstMediaDevice::Stop() {
 void GstMediaDevice::Pause() {
     RequireOpen();
     stopped_by_itself_ = false;
+    EndRunAhead();
     Poll();
+    LeaveTurn();
     if (mode_ == ModePlaying) {
         QueryPosition();
         StopPipelineHere(ModePaused);
@@ -329,7 +452,8 @@ void GstMediaDevice::Pause() {
 }
 
 bool GstMediaDevice::Resume() {
-    if (!pipeline_ || !pipeline_->SetState(Pipeline::State::Playing)) return false;
+    if (!pipeline_) return false;
+    pipeline_->SetStateSoon(Pipeline::State::Playing);
     mode_ = ModePlaying;
     return true;
 }
@@ -337,7 +461,13 @@ bool GstMediaDevice::Resume() {
 void GstMediaDevice::SetPosition(int ms) {
     RequireOpen();
     stopped_by_itself_ = false;
+    // The start of an element taken over running, and the end of one that ran into the next,
+    // are where the device already stands.
+    if (running_ahead_ && ms <= 0) return;
+    EndRunAhead();
     Poll();
+    if (handed_over_ && ms >= length_) return;
+    LeaveTurn();
     if (mode_ == ModePlaying || mode_ == ModePaused) StopPipelineHere(ModeStopped);
     position_ = std::clamp(ms, 0, length_);
     // Without a pipeline the place is only noted, Play goes there; at the very end there is
@@ -347,6 +477,7 @@ void GstMediaDevice::SetPosition(int ms) {
 
 int GstMediaDevice::Position() {
     if (!open_) return 0;
+    if (running_ahead_) return position_;
     Poll();
     if (mode_ == ModePlaying) return QueryPosition();
     return position_;
@@ -359,6 +490,7 @@ int GstMediaDevice::Length() {
 
 int GstMediaDevice::Mode() {
     if (!open_) return ModeNotReady;
+    if (running_ahead_) return mode_;
     Poll();
     return mode_;
 }

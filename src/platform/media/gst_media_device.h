@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "platform/media/gapless_queue.h"
 #include "platform/media/media_device.h"
 
 namespace ksr {
@@ -15,10 +16,11 @@ class PipelineWaveOut;
 struct VideoFrames;
 
 // The media device over one GStreamer playbin at a time. Open is synchronous and bounded; what
-// the file readers can time alone (mp3, raw wav, MIDI) is opened from them and gets a pipeline
-// only when something needs sound. Only regular local files are read. Bus messages are polled
-// inside the operations, so no GLib main loop is needed; the picture of a video is painted by Qt
-// into a child widget of the display window.
+// the file readers can time alone (mp3, raw wav, MIDI) is opened from them and gets a pipeline only
+// when something needs sound. Only regular local files are read. Bus messages are polled inside
+// the operations, so no GLib main loop is needed; the picture of a video is painted by Qt into a
+// child widget of the display window. The sound runs on from one element into the next that the
+// player names, and requests of the transport never wait on the engine.
 class GstMediaDevice : public QObject, public MediaDevice {
     Q_OBJECT
 public:
@@ -27,6 +29,7 @@ public:
     ~GstMediaDevice() override;
 
     void SetFileName(const QByteArray& path) override { file_ = path; }
+    void SetNextFileName(const QByteArray& path) override;
     QByteArray FileName() const override { return file_; }
     void SetDisplay(QWidget* window) override;
     QWidget* Display() const override { return display_; }
@@ -61,7 +64,12 @@ private:
     void Poll();
     void StopPipelineHere(int mode);
     bool Resume();
-    bool SeekPipeline(int ms);
+    void SeekPipeline(int ms);
+    void IssueSeek();
+    // The pipeline ran on into the next element while this one is still the open one: it is of
+    // no more use for this element.
+    void LeaveTurn();
+    void EndRunAhead();
     int QueryPosition();
     void ApplyGains(uint32_t value);
     void PlacePicture();
@@ -72,7 +80,7 @@ private:
     QByteArray file_;
     QPointer<QWidget> display_;
     QByteArray uri_;
-    QByteArray location_;  // the element as an absolute path
+    QByteArray location_;  // the file the engine reads, as an absolute path
     std::shared_ptr<void> engine_copy_;  // a clean copy the engine reads instead of the file
     bool open_ = false;
     int mode_ = ModeNotReady;
@@ -87,6 +95,19 @@ private:
     std::unique_ptr<Pipeline> pipeline_;
     // Where the paused pipeline stands (ms), or -1 when that is unknown.
     int pipeline_at_ = -1;
+
+    std::shared_ptr<GaplessQueue> gapless_ = std::make_shared<GaplessQueue>();
+    // The open element has ended and the pipeline plays the next one, which an Open of that
+    // file takes over; between Close and that Open the pipeline waits as a standby.
+    bool handed_over_ = false;
+    bool standby_ = false;
+    GaplessQueue::Element turned_into_;
+    // Taken over by Open: playing already, though the element reads as stopped at 0 until Play.
+    bool running_ahead_ = false;
+    // While the next element is already on its way to the output: what is left of this one.
+    int turn_remaining_ms_ = -1;
+    // A seek noted but not yet handed to the pipeline (ms), or -1.
+    int seek_target_ = -1;
 
     std::shared_ptr<VideoFrames> frames_;
     QPointer<QWidget> surface_;

@@ -32,6 +32,10 @@ public:
     // A plain value (bytes of a path, full or relative to the current directory at Open time).
     virtual void SetFileName(const QByteArray& path) = 0;
     virtual QByteArray FileName() const = 0;
+    // The element that would be opened next if the open one ended by itself now (empty: none).
+    // A device may start it the moment the open one ends, so the sound runs on without a gap;
+    // the next Open of exactly that file then takes it over. A device that cannot ignores it.
+    virtual void SetNextFileName(const QByteArray& path) { (void)path; }
 
     // The window the picture is drawn into; applied at once when a device with a picture is open.
     virtual void SetDisplay(QWidget* window) = 0;

@@ -12,20 +12,23 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/media/engine_start.h"
 #include "platform/media/local_only.h"
 
 namespace ksr {
 
 struct Pipeline::Guard {
-    QByteArray file;
+    QByteArray file;  // with the mutex held: the element that follows is read from another file
     std::mutex mutex;
     QString refusal;
+    std::shared_ptr<GaplessQueue> next;
 };
 
 namespace {
 
-// playbin's flags: video and audio only (no subtitles, no software volume of its own).
-constexpr guint kPlayFlags = (1u << 0) | (1u << 1);
+// playbin's flags: video and audio only (no subtitles, no software volume of its own), and no
+// converters of its own in front of the audio chain, which converts once itself.
+constexpr guint kPlayFlags = (1u << 0) | (1u << 1) | (1u << 5);
 
 GstState EngineState(Pipeline::State state) {
     switch (state) {
@@ -82,7 +85,12 @@ GstBusSyncReply KeepOnlyWhatWeRead(GstBus*, GstMessage* message, gpointer) {
 // Runs in whichever thread adds the element, before it changes state.
 void OnElementSetup(GstElement*, GstElement* element, gpointer data) {
     auto* guard = static_cast<std::shared_ptr<Pipeline::Guard>*>(data)->get();
-    const QString why = ForeignReader(element, guard->file);
+    QByteArray file;
+    {
+        std::lock_guard lock(guard->mutex);
+        file = guard->file;
+    }
+    const QString why = ForeignReader(element, file);
     if (why.isEmpty()) {
         GstElementFactory* factory = gst_element_get_factory(element);
         if (factory && g_strcmp0(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)), "fluiddec") == 0) {
@@ -103,12 +111,28 @@ void OnElementSetup(GstElement*, GstElement* element, gpointer data) {
     g_error_free(error);
 }
 
+// Just before the end: the element that follows, if the player named one, so the sound runs on.
+void OnAboutToFinish(GstElement* playbin, gpointer data) {
+    auto* guard = static_cast<std::shared_ptr<Pipeline::Guard>*>(data)->get();
+    if (!guard->next) return;
+    const std::optional<GaplessQueue::Element> next = guard->next->TakeForEngine(playbin);
+    if (!next) return;
+    {
+        std::lock_guard lock(guard->mutex);
+        guard->file = next->file;
+    }
+    g_object_set(playbin, "uri", next->uri.constData(), nullptr);
+}
+
 // The platform's sound server when it answers, else a clocked fake sink so playback still runs.
 GstElement* MakeAudioSink(bool* real) {
     // A second try: a server busy with another client may refuse one connection.
     for (int attempt = 0; attempt < 2; ++attempt) {
         GstElement* pulse = gst_element_factory_make("pulsesink", nullptr);
         if (!pulse) break;
+        // A local file needs no deep buffer: the server's default of about 200 ms is heard as a
+        // late start. 100 ms in 10 ms segments is what players of local files use.
+        g_object_set(pulse, "buffer-time", gint64(100000), "latency-time", gint64(10000), nullptr);
         if (gst_element_set_state(pulse, GST_STATE_READY) == GST_STATE_CHANGE_SUCCESS) {
             *real = true;
             return pulse;
@@ -184,7 +208,7 @@ void DeleteSharedClosure(gpointer data, GClosure*) {
 }  // namespace
 
 std::unique_ptr<Pipeline> Pipeline::Build(const Setup& setup) {
-    if (!gst_is_initialized()) gst_init(nullptr, nullptr);
+    EnsureEngine();
     static const bool once = (gst_pb_utils_init(), KeepEngineLocal(), true);
     (void)once;
     GstElement* playbin = gst_element_factory_make("playbin", nullptr);
@@ -193,6 +217,7 @@ std::unique_ptr<Pipeline> Pipeline::Build(const Setup& setup) {
     self->playbin_ = playbin;
     self->guard_ = std::make_shared<Guard>();
     self->guard_->file = setup.file;
+    self->guard_->next = setup.next;
     g_object_set(playbin, "uri", setup.uri.constData(), "flags", kPlayFlags, nullptr);
     g_signal_connect_data(playbin, "element-setup", G_CALLBACK(OnElementSetup),
                           new std::shared_ptr<Guard>(self->guard_), &DeleteSharedClosure<Guard>, GConnectFlags(0));
@@ -218,8 +243,14 @@ std::unique_ptr<Pipeline> Pipeline::Build(const Setup& setup) {
     gst_bin_add(GST_BIN(bin), sink);
     gst_element_link(last, sink);
     GstPad* target = gst_element_get_static_pad(first, "sink");
-    gst_element_add_pad(bin, gst_ghost_pad_new("sink", target));
+    GstPad* input = gst_ghost_pad_new("sink", target);
+    gst_element_add_pad(bin, input);
     gst_object_unref(target);
+    if (setup.next) {
+        setup.next->Attach(playbin, input);
+        g_signal_connect_data(playbin, "about-to-finish", G_CALLBACK(OnAboutToFinish),
+                              new std::shared_ptr<Guard>(self->guard_), &DeleteSharedClosure<Guard>, GConnectFlags(0));
+    }
     g_object_set(playbin, "audio-sink", bin, nullptr);
 
     // Video: RGB frames for Qt.
@@ -294,6 +325,34 @@ bool Pipeline::Seek(int ms, std::chrono::milliseconds bound) {
         },
         bound);
     return sent && *sent && WaitForState(bound) == Wait::Reached;
+}
+
+void Pipeline::SetStateSoon(State state) {
+    GstElement* playbin = playbin_;
+    const GstState target = EngineState(state);
+    auto refused = refused_soon_;
+    worker_.Post([playbin, target, refused] {
+        if (gst_element_set_state(playbin, target) == GST_STATE_CHANGE_FAILURE) *refused = true;
+    });
+}
+
+bool Pipeline::TakeRefusedRequest() { return refused_soon_->exchange(false); }
+
+void Pipeline::SeekSoon(int ms) {
+    GstElement* playbin = playbin_;
+    seeking_ = true;
+    worker_.Post([playbin, ms] {
+        gst_element_seek_simple(playbin, GST_FORMAT_TIME, GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+                                gint64(ms) * GST_MSECOND);
+    });
+}
+
+bool Pipeline::Settling() {
+    if (!worker_.Idle()) return true;
+    if (!seeking_) return false;
+    if (gst_element_get_state(playbin_, nullptr, nullptr, 0) == GST_STATE_CHANGE_ASYNC) return true;
+    seeking_ = false;
+    return false;
 }
 
 std::optional<int> Pipeline::PositionMs() {

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "platform/media/engine_worker.h"
+#include "platform/media/gapless_queue.h"
 
 struct _GstElement;
 
@@ -49,6 +50,8 @@ public:
         QByteArray file;                // the same as a path: the only file the engine may read
         uint32_t gains = 0xFFFFFFFFu;   // left level low 16 bits, right high 16 bits
         std::shared_ptr<VideoFrames> frames;
+        // Where the element that follows comes from (may be null: the pipeline ends with its own).
+        std::shared_ptr<GaplessQueue> next;
     };
 
     static std::unique_ptr<Pipeline> Build(const Setup& setup);  // null without playbin
@@ -62,6 +65,14 @@ public:
     Wait WaitForState(std::chrono::milliseconds bound);
     // A flushing, accurate seek, then the wait for its preroll; false when it did not complete.
     bool Seek(int ms, std::chrono::milliseconds bound);
+    // The same requests handed to the worker in order, without waiting for them: the transport
+    // buttons and the held steps never wait on the engine.
+    void SetStateSoon(State state);
+    void SeekSoon(int ms);
+    // True while requests handed over are not yet done, or a seek has not yet landed.
+    bool Settling();
+    // True once since the engine refused a state asked for without waiting.
+    bool TakeRefusedRequest();
 
     std::optional<int> PositionMs();
     std::optional<int> DurationMs();
@@ -90,6 +101,8 @@ private:
     _GstElement* mix_ = nullptr;
     std::shared_ptr<Guard> guard_;
     bool sound_output_ = false;
+    bool seeking_ = false;
+    std::shared_ptr<std::atomic<bool>> refused_soon_ = std::make_shared<std::atomic<bool>>(false);
     EngineWorker worker_;
 };
 

@@ -2,11 +2,13 @@
 
 #include <gst/gst.h>
 
+#include "platform/media/engine_start.h"
+
 namespace ksr {
 
 namespace {
 bool GainElementExists() {
-    if (!gst_is_initialized()) gst_init(nullptr, nullptr);
+    EnsureEngine();
     GstElementFactory* factory = gst_element_factory_find("audiochannelmix");
     if (!factory) return false;
     gst_object_unref(factory);
@@ -14,10 +16,15 @@ bool GainElementExists() {
 }
 }  // namespace
 
-PipelineWaveOut::PipelineWaveOut() : capable_(GainElementExists()) {}
+PipelineWaveOut::PipelineWaveOut() = default;
+
+bool PipelineWaveOut::HasVolumeControl() const {
+    if (!capable_) capable_ = GainElementExists();
+    return *capable_;
+}
 
 void PipelineWaveOut::Write(uint32_t value) {
-    if (!capable_) return;
+    if (!HasVolumeControl()) return;
     value_ = value;
     // Copy first: a listener may remove itself.
     auto listeners = listeners_;
@@ -25,11 +32,11 @@ void PipelineWaveOut::Write(uint32_t value) {
 }
 
 double PipelineWaveOut::LeftGain() const {
-    return capable_ ? double(value_ & 0xFFFFu) / 65535.0 : 1.0;
+    return HasVolumeControl() ? double(value_ & 0xFFFFu) / 65535.0 : 1.0;
 }
 
 double PipelineWaveOut::RightGain() const {
-    return capable_ ? double(value_ >> 16) / 65535.0 : 1.0;
+    return HasVolumeControl() ? double(value_ >> 16) / 65535.0 : 1.0;
 }
 
 int PipelineWaveOut::AddListener(std::function<void(uint32_t)> listener) {

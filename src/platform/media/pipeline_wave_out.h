@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "platform/media/wave_out.h"
 
@@ -13,9 +14,10 @@ class PipelineWaveOut : public WaveOutVolume {
 public:
     PipelineWaveOut();
 
-    // True when the gain element exists on this machine; without it the value reads 0.
-    bool HasVolumeControl() const override { return capable_; }
-    uint32_t Read() const override { return capable_ ? value_ : 0; }
+    // True when the gain element exists on this machine; without it the value reads 0. Asked
+    // at first need, when the engine has started.
+    bool HasVolumeControl() const override;
+    uint32_t Read() const override { return HasVolumeControl() ? value_ : 0; }
     void Write(uint32_t value) override;
 
     // The gains the held value stands for (1.0 each when there is no volume control).
@@ -27,7 +29,7 @@ public:
     void RemoveListener(int key);
 
 private:
-    bool capable_;
+    mutable std::optional<bool> capable_;
     uint32_t value_ = 0xFFFFFFFFu;
     std::map<int, std::function<void(uint32_t)>> listeners_;
     int next_key_ = 1;

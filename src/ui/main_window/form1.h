@@ -121,6 +121,10 @@ public:
 
     // ---- monitor, seek bar and volume
     void Timer1Timer();
+    // Tells the device which entry the monitor would open next, now and after every change of
+    // the playlist or its selection.
+    void QueueNextEntry();
+    void WatchNextEntry();
     void Timer2Timer();
     uint32_t GetWaveVolume();
     void SetWaveVolume(uint32_t value);

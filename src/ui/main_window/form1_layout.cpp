@@ -108,6 +108,7 @@ TForm1::TForm1(const PlayerServices& services)
     BindEvents();
     ShowFormPictures();
     BindKeys();
+    WatchNextEntry();
     // Taskbars and task switchers show the icon the window draws.
     setWindowIcon(QIcon(QPixmap::fromImage(ProgramIcon())));
 
@@ -115,8 +116,9 @@ TForm1::TForm1(const PlayerServices& services)
                        static_cast<QWidget*>(Panel11), static_cast<QWidget*>(Panel13)}) {
         WatchVisibility(w);
     }
-    // The browser's controls take their folder when the window is created.
-    Dispatch([this] { InitFolderBrowser(); });
+    // The browser's controls take the folder of start-up; they are filled once the window is up,
+    // since the panel they sit on starts hidden and reading a folder can take a while.
+    QTimer::singleShot(0, this, [this] { Dispatch([this] { InitFolderBrowser(); }); });
     TTimer::SetPace([this] {
         if (State.RewindHeld || State.ForwardHeld || State.SeekDragging || State.VolumeDragging ||
             State.WindowDragging) {

@@ -1,0 +1,238 @@
+#!/usr/bin/env bash
+# The player beside what the platform itself costs, in one run, alternating, medians:
+#   launch to the main window mapped        against a bare Qt window of the same size (built here)
+#   CPU while playing a 192 kb/s mp3         against gst-play-1.0 on the same file
+#   silence at an automatic track change     wav and lame-encoded mp3, against gst-play-1.0 --gapless
+#   double-click to the first sound          against gst-play-1.0 start to its first sound
+#   GUI thread blocked by a held step        640 x 480 wmv (bench_held_step, in the player itself)
+#   resident memory while playing            mp3 and 640 x 480 wmv, against gst-play-1.0
+#   idle CPU, window open                    against the bare Qt window
+# Sound is heard on a private PulseAudio null sink, pictures on a private Xvfb. It prints; it never
+# passes or fails. Usage: bench/floors.sh [path/to/ksr]   (ROUNDS, PLAY_SECONDS, IDLE_SECONDS)
+set -u
+here="$(cd "$(dirname "$0")" && pwd)"
+KSR_BIN="$(realpath "${1:-$here/../build/ksr}")"
+BUILD_DIR="$(dirname "$KSR_BIN")"
+export KSR_BIN
+. "$here/../tests/e2e/lib.sh"
+ksr_e2e_init || exit 1
+ROUNDS="${ROUNDS:-5}"
+PLAY_SECONDS="${PLAY_SECONDS:-15}"
+IDLE_SECONDS="${IDLE_SECONDS:-30}"
+HZ=$(getconf CLK_TCK)
+T="$E2E_TMP"
+# Every wait below is bounded; the whole run stops after this many seconds whatever happens.
+( sleep "${BENCH_LIMIT:-900}"; echo "floors.sh: time limit reached" >&2; kill -TERM $$ ) &
+E2E_PIDS+=($!)
+
+# --- the private sound server and its recorder --------------------------------------------------
+P="$T/pulse"; mkdir -p "$P/config"
+cat >"$P/private.pa" <<PA
+load-module module-null-sink sink_name=ksr_null rate=44100 channels=2
+load-module module-native-protocol-unix socket=$P/native auth-anonymous=1
+set-default-sink ksr_null
+PA
+HOME="$P" XDG_RUNTIME_DIR="$P" XDG_CONFIG_HOME="$P/config" DBUS_SESSION_BUS_ADDRESS=disabled: PULSE_SERVER= \
+  pulseaudio -n --daemonize=no --system=no --exit-idle-time=-1 --use-pid-file=no --realtime=no \
+  --high-priority=no --log-target=stderr -F "$P/private.pa" >"$P/log" 2>&1 &
+E2E_PIDS+=($!)
+export PULSE_SERVER="unix:$P/native"
+for i in $(seq 1 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+pactl info >/dev/null 2>&1 || { echo "pulseaudio did not start"; cat "$P/log"; exit 1; }
+REC="$T/rec.raw"
+parec --format=s16le --rate=44100 --channels=2 --raw --latency-msec=5 -d ksr_null.monitor >"$REC" &
+E2E_PIDS+=($!)
+sleep 0.5
+rec_at() { stat -c %s "$REC"; }  # bytes recorded so far: 4 per sample frame
+
+# First frame louder than a quarter of the tones' amplitude at or after byte $1; prints ms after it.
+first_sound_ms() {
+  od -An -v -t d2 -w4 -j "$1" "$REC" |
+    awk '{ if ($1 > 4000 || $1 < -4000) { printf "%.0f", (NR - 1) * 1000 / 44100; found = 1; exit } }
+         END { if (!found) print "none" }'
+}
+# Longest run of silent frames (ms) between the first and the last sound in bytes [$1, $2).
+longest_gap_ms() {
+  od -An -v -t d2 -w4 -j "$1" -N $(($2 - $1)) "$REC" |
+    awk 'function end_run() { if (started && run > best) best = run; run = 0 }
+         { loud = ($1 > 300 || $1 < -300 || $2 > 300 || $2 < -300)
+           if (loud) { end_run(); started = 1 } else if (started) run++ }
+         END { printf "%.1f", best * 1000 / 44100 }'
+}
+
+# --- media, made here with known content --------------------------------------------------------
+tone_wav() {  # path hz seconds
+  gst-launch-1.0 -q audiotestsrc num-buffers=$(( ($3 * 44100 + 1023) / 1024 )) samplesperbuffer=1024 \
+    freq="$2" volume=0.5 ! audio/x-raw,format=S16LE,rate=44100,channels=2 ! wavenc ! filesink location="$1"
+}
+tone_wav "$T/a.wav" 440 2; tone_wav "$T/b.wav" 660 2; tone_wav "$T/short.wav" 440 1
+tone_wav "$T/long.wav" 440 $((PLAY_SECONDS + 10))
+lame --quiet -b 192 "$T/a.wav" "$T/a.mp3"; lame --quiet -b 192 "$T/b.wav" "$T/b.mp3"
+lame --quiet -b 192 "$T/short.wav" "$T/short.mp3"; lame --quiet -b 192 "$T/long.wav" "$T/long.mp3"
+# The video: identity keeps the encoder's shifted stamps from putting every frame after the sound.
+gst-launch-1.0 -q asfmux name=m ! filesink location="$T/video.wmv" \
+  videotestsrc num-buffers=$((25 * 20)) pattern=ball ! video/x-raw,width=640,height=480,framerate=25/1 ! \
+  videoconvert ! avenc_wmv2 bitrate=1000000 ! identity single-segment=true ! queue ! m. \
+  audiotestsrc num-buffers=$((20 * 100)) samplesperbuffer=441 freq=440 volume=0.5 ! \
+  audio/x-raw,rate=44100,channels=2 ! audioconvert ! avenc_wmav2 ! queue ! m.
+for f in a.wav b.wav short.mp3 long.mp3 a.mp3 b.mp3 video.wmv; do
+  [ -s "$T/$f" ] || { echo "could not make $f"; exit 1; }
+done
+
+# --- the bare Qt window: one frameless 663 x 699 window, nothing else ---------------------------
+cat >"$T/bare.cpp" <<'CPP'
+#include <QApplication>
+#include <QWidget>
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QWidget w;
+    w.setWindowFlags(Qt::FramelessWindowHint);
+    w.setWindowTitle(QStringLiteral("bare663"));
+    w.resize(663, 699);
+    w.show();
+    return app.exec();
+}
+CPP
+g++ -O2 -fPIC -std=c++17 "$T/bare.cpp" -o "$T/bare" $(pkg-config --cflags --libs Qt6Widgets) ||
+  { echo "could not build the bare window"; exit 1; }
+
+# --- helpers ------------------------------------------------------------------------------------
+now_ns() { date +%s%N; }
+median() { printf '%s\n' "$@" | grep -v none | sort -g | awk '{ a[NR] = $1 } END {
+  if (NR == 0) print "none"; else if (NR % 2) print a[(NR + 1) / 2]; else print (a[NR / 2] + a[NR / 2 + 1]) / 2 }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "none" || b == "none" || b + 0 == 0) print "-"; else printf "%.2f", a / b }'; }
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null || echo 0; }
+rss_mb() { awk '/VmRSS/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status" 2>/dev/null || echo none; }
+stop_pid() { kill "$1" 2>/dev/null; wait_exit "$1" 5 || kill -9 "$1" 2>/dev/null; wait "$1" 2>/dev/null; }
+
+# Milliseconds from launch until a window of that name is mapped, into LAUNCH_MS; sets LAUNCHED_PID.
+launch_ms() {  # name command...
+  local name="$1" t0 id i; shift
+  t0=$(now_ns)
+  "$@" >/dev/null 2>&1 &
+  LAUNCHED_PID=$!; E2E_PIDS+=($LAUNCHED_PID)
+  for i in $(seq 1 2000); do
+    id=$(xwininfo -root -children 2>/dev/null | grep -F "\"$name\"" | awk '{ print $1 }' | head -n 1)
+    if [ -n "$id" ] && xwininfo -id "$id" 2>/dev/null | grep -q IsViewable; then
+      LAUNCH_MS=$(( ($(now_ns) - t0) / 1000000 )); return 0
+    fi
+    sleep 0.002
+  done
+  LAUNCH_MS=none
+}
+
+# The player with a playlist loaded through "Загр" and the load menu; sets KSR_PID, X, Y.
+ksr_with_playlist() {  # paths...
+  : >"$T/list.pls"
+  local f; for f in "$@"; do printf '%s\r\n' "$f" >>"$T/list.pls"; done
+  ksr_start
+  local win; win=$(wait_window "ZLT KSR 3.1 - KSR3.1" 15) || { echo "player did not start"; return 1; }
+  sleep 0.5
+  read -r X Y < <(window_pos "$win")
+  xdotool mousemove $((X + 24 + 171 + 20)) $((Y + 169 + 293 + 6)) click 1
+  sleep 0.4
+  xdotool key Down Down Return
+  { wait_window "Открыть" 10 || wait_window "Open" 1; } >/dev/null || { echo "no load dialog"; return 1; }
+  xdotool mousemove $((X + 24 + 171 + 20)) $((Y + 169 + 200))
+  xdotool type --delay 5 "$T/list.pls"; xdotool key Return
+  sleep 1
+}
+double_click_row() { xdotool mousemove $((X + 24 + 8 + 30)) $((Y + 169 + 8 + 13 * $1 + 6)) click --repeat 2 --delay 40 1 mousemove 0 0; }
+
+declare -A FIG FLOOR
+
+# --- launch -------------------------------------------------------------------------------------
+k=(); b=()
+for r in $(seq 1 "$ROUNDS"); do
+  launch_ms "ZLT KSR 3.1 - KSR3.1" "$KSR_BIN"; k+=("$LAUNCH_MS"); stop_pid "$LAUNCHED_PID"
+  launch_ms bare663 "$T/bare"; b+=("$LAUNCH_MS"); stop_pid "$LAUNCHED_PID"
+done
+FIG[launch]=$(median "${k[@]}"); FLOOR[launch]=$(median "${b[@]}")
+echo "launch runs (ms): ksr ${k[*]} | bare Qt window ${b[*]}"
+
+# --- idle CPU: both windows open side by side ---------------------------------------------------
+ksr_start; wait_window "ZLT KSR 3.1 - KSR3.1" 15 >/dev/null
+"$T/bare" >/dev/null 2>&1 & BARE=$!; E2E_PIDS+=($BARE)
+sleep 3
+k0=$(cpu_ticks "$KSR_PID"); b0=$(cpu_ticks $BARE)
+FIG[idle_rss]=$(rss_mb "$KSR_PID")
+sleep "$IDLE_SECONDS"
+FIG[idle]=$(awk -v d=$(( $(cpu_ticks "$KSR_PID") - k0 )) -v hz="$HZ" 'BEGIN { printf "%.2f", d / hz }')
+FLOOR[idle]=$(awk -v d=$(( $(cpu_ticks $BARE) - b0 )) -v hz="$HZ" 'BEGIN { printf "%.2f", d / hz }')
+stop_pid "$KSR_PID"; stop_pid $BARE
+
+# --- first sound --------------------------------------------------------------------------------
+k=(); g=()
+ksr_with_playlist "$T/short.mp3" || exit 1
+for r in $(seq 1 "$ROUNDS"); do
+  at=$(rec_at); double_click_row 0; sleep 2.2
+  k+=("$(first_sound_ms "$at")")
+  at=$(rec_at); gst-play-1.0 --no-interactive -q "$T/short.mp3" </dev/null >/dev/null 2>&1; sleep 0.3
+  g+=("$(first_sound_ms "$at")")
+done
+stop_pid "$KSR_PID"
+FIG[first]=$(median "${k[@]}"); FLOOR[first]=$(median "${g[@]}")
+echo "first sound runs (ms): ksr ${k[*]} | gst-play-1.0 ${g[*]}"
+
+# --- CPU and memory while playing the mp3 -------------------------------------------------------
+play_cpu() {  # pid: CPU seconds over PLAY_SECONDS after 2 s of settling into PLAY_CPU, PLAY_RSS
+  sleep 2
+  local c0; c0=$(cpu_ticks "$1")
+  sleep "$PLAY_SECONDS"
+  PLAY_RSS=$(rss_mb "$1")
+  PLAY_CPU=$(awk -v d=$(( $(cpu_ticks "$1") - c0 )) -v hz="$HZ" 'BEGIN { printf "%.2f", d / hz }')
+}
+gk=(); gg=(); mk=(); mg=()
+for r in 1 2; do
+  gst-play-1.0 --no-interactive -q "$T/long.mp3" </dev/null >/dev/null 2>&1 & GP=$!; E2E_PIDS+=($GP)
+  play_cpu $GP; gg+=("$PLAY_CPU"); mg+=("$PLAY_RSS"); stop_pid $GP
+  ksr_with_playlist "$T/long.mp3" || exit 1
+  double_click_row 0
+  play_cpu "$KSR_PID"; gk+=("$PLAY_CPU"); mk+=("$PLAY_RSS"); stop_pid "$KSR_PID"
+done
+FIG[cpu]=$(median "${gk[@]}"); FLOOR[cpu]=$(median "${gg[@]}")
+FIG[rss_mp3]=$(median "${mk[@]}"); FLOOR[rss_mp3]=$(median "${mg[@]}")
+
+# --- memory while playing the wmv ---------------------------------------------------------------
+gst-play-1.0 --no-interactive -q --videosink=ximagesink "$T/video.wmv" </dev/null >/dev/null 2>&1 & GP=$!; E2E_PIDS+=($GP)
+sleep 4; FLOOR[rss_wmv]=$(rss_mb $GP); stop_pid $GP
+ksr_with_playlist "$T/video.wmv" || exit 1
+double_click_row 0; sleep 4; FIG[rss_wmv]=$(rss_mb "$KSR_PID"); stop_pid "$KSR_PID"
+
+# --- silence at an automatic track change -------------------------------------------------------
+gap_of() {  # kind: wav | mp3
+  local a="$T/a.$1" b="$T/b.$1" at end
+  ksr_with_playlist "$a" "$b" || return 1
+  at=$(rec_at); double_click_row 0; sleep 3.2; end=$(rec_at); stop_pid "$KSR_PID"
+  KSR_GAP=$(longest_gap_ms "$at" "$end")
+  at=$(rec_at)
+  timeout 10 gst-play-1.0 --no-interactive -q --gapless "$a" "$b" </dev/null >/dev/null 2>&1 &
+  GP=$!; E2E_PIDS+=($GP); sleep 3.2; end=$(rec_at); stop_pid $GP
+  GP_GAP=$(longest_gap_ms "$at" "$end")
+}
+gap_of wav; FIG[gap_wav]=$KSR_GAP; FLOOR[gap_wav]=$GP_GAP
+gap_of mp3; FIG[gap_mp3]=$KSR_GAP; FLOOR[gap_mp3]=$GP_GAP
+
+# --- GUI thread blocked by a held rewind or forward step ---------------------------------------
+HELD=$(QT_QPA_PLATFORM=offscreen KSR_HELD_MEDIA="$T/video.wmv" timeout 120 "$BUILD_DIR/bench_held_step" \
+  --benchmark_format=console 2>/dev/null | awk '/^BM_HeldStep/ {
+    for (i = 1; i <= NF; i++) { if ($i ~ /^mean_ms=/) m = substr($i, 9); if ($i ~ /^worst_ms=/) w = substr($i, 10) }
+  } END { if (m == "") print "none none"; else print m, w }')
+read -r FIG[held_mean] FIG[held_worst] <<<"$HELD"
+
+# --- the table ----------------------------------------------------------------------------------
+row() { printf '%-44s %12s %12s %8s\n' "$1" "$2" "$3" "$4"; }
+echo
+row "figure" "ksr" "floor" "ratio"
+row "launch to main window mapped (ms)" "${FIG[launch]}" "${FLOOR[launch]}" "$(ratio "${FIG[launch]}" "${FLOOR[launch]}")"
+row "CPU over ${PLAY_SECONDS} s of a 192 kb/s mp3 (s)" "${FIG[cpu]}" "${FLOOR[cpu]}" "$(ratio "${FIG[cpu]}" "${FLOOR[cpu]}")"
+row "silence at a track change, wav (ms)" "${FIG[gap_wav]}" "${FLOOR[gap_wav]}" "-"
+row "silence at a track change, lame mp3 (ms)" "${FIG[gap_mp3]}" "${FLOOR[gap_mp3]}" "-"
+row "double-click to first sound (ms)" "${FIG[first]}" "${FLOOR[first]}" "$(ratio "${FIG[first]}" "${FLOOR[first]}")"
+row "held step, wmv: GUI blocked mean (ms)" "${FIG[held_mean]}" "-" "-"
+row "held step, wmv: GUI blocked worst (ms)" "${FIG[held_worst]}" "-" "-"
+row "resident memory idle (MB)" "${FIG[idle_rss]}" "-" "-"
+row "resident memory playing the mp3 (MB)" "${FIG[rss_mp3]}" "${FLOOR[rss_mp3]}" "$(ratio "${FIG[rss_mp3]}" "${FLOOR[rss_mp3]}")"
+row "resident memory playing the wmv (MB)" "${FIG[rss_wmv]}" "${FLOOR[rss_wmv]}" "$(ratio "${FIG[rss_wmv]}" "${FLOOR[rss_wmv]}")"
+row "idle CPU over ${IDLE_SECONDS} s, window open (s)" "${FIG[idle]}" "${FLOOR[idle]}" "-"
+echo "(floors: bare Qt window; gst-play-1.0; gst-play-1.0 --gapless; recorder latency is in both sides)"

@@ -1,0 +1,86 @@
+#pragma once
+#include <QByteArray>
+
+#include <memory>
+#include <mutex>
+#include <optional>
+
+struct _GstElement;
+struct _GstPad;
+struct _GstSegment;
+
+namespace ksr {
+
+// The element that follows the playing one when it ends by itself. Just before the end the
+// engine asks for it (playbin's about-to-finish) and gets it, so the sound runs on without a gap;
+// when its first sound reaches the output, the queue checks that it is still the one wanted and
+// silences it otherwise. Only sound files whose length the readers know are queued, so a track
+// that turns into the next one has the same exact length as one opened on its own.
+class GaplessQueue : public std::enable_shared_from_this<GaplessQueue> {
+public:
+    struct Element {
+        QByteArray path;  // as the player named it
+        QByteArray uri;
+        QByteArray file;  // absolute: the file the engine will read
+        int lengthMs = 0;
+    };
+    enum class Turn { None, Heard, Refused };
+
+    GaplessQueue() = default;
+    GaplessQueue(const GaplessQueue&) = delete;
+    GaplessQueue& operator=(const GaplessQueue&) = delete;
+
+    // GUI thread. The element to follow (empty: none); a bare name is taken against the current
+    // directory now, as an Open now would.
+    void SetNext(const QByteArray& path);
+    QByteArray Next() const;
+    // Reads the next element's file, once per change: the owner asks when the playing element
+    // nears its end, so that clicking through the playlist reads no files.
+    void PrepareNext();
+
+    // Joins a new pipeline (its audio input pad); the owner of the queue detaches it when the
+    // pipeline goes (the queue lives at least as long as it is attached).
+    void Attach(_GstElement* playbin, _GstPad* audioInput);
+    void Detach();
+    // Whether the playing element may run on into another one (not a picture: the display
+    // follows each open on its own).
+    void AllowTurn(bool allow);
+    // Streaming thread, just before the end of playbin's element: what follows, now taken.
+    std::optional<Element> TakeForEngine(_GstElement* playbin);
+    // True from the engine's taking of the next element until the end of this pipeline.
+    bool Armed() const;
+    // True once the next element's data has reached the audio output.
+    bool Turned() const;
+    // The device has made the next element its open one: the queue serves the one after it.
+    void Adopted();
+
+    // GUI thread, while playing: whether the next element is now heard (with what it is), or
+    // was refused because it is no longer the one wanted, in which case the current element
+    // counts as ended. remainingMs: how much of the current element is still to be heard.
+    Turn Check(Element* heard, int* remainingMs);
+
+private:
+    static int OnAudio(_GstPad* pad, void* info, void* self);
+    long long RunningTimeNow() const;
+    bool StillWanted() const;  // with the lock held
+
+    mutable std::mutex mutex_;
+    std::optional<Element> next_;
+    QByteArray nextPath_;
+    bool prepared_ = false;
+    bool allow_ = false;
+    std::optional<Element> armed_;
+    int starts_ = 0;
+    bool turned_ = false;
+    bool refused_ = false;
+    bool wantFirstBuffer_ = false;
+    long long turnRunningTime_ = -1;  // ns of running time at which the next element starts
+    _GstSegment* segment_ = nullptr;  // of the audio that now arrives
+
+    _GstElement* playbin_ = nullptr;
+    _GstPad* pad_ = nullptr;
+    unsigned long probe_ = 0;
+    long long latency_ = -1;
+};
+
+}  // namespace ksr
