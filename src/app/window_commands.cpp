@@ -8,7 +8,6 @@
 #include "platform/file_system.h"
 #include "platform/media/media_device.h"
 #include "platform/rounding.h"
-#include "playback/extract_name.h"
 #include "playlist/display_name.h"
 #include "playlist/formats/playlist_reader.h"
 #include "ui/main_window/form1.h"

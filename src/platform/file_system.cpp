@@ -115,6 +115,11 @@ QByteArray JoinPath(const QByteArray& folder, const QByteArray& name) {
     return folder.endsWith('/') ? folder + name : folder + '/' + name;
 }
 
+QByteArray ExtractName(const QByteArray& path) {
+    // No "/" gives -1 + 1 = 0: a bare file name (the folder browser stores those) comes back whole.
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
 std::vector<QByteArray> Subfolders(const QByteArray& folder) {
     std::vector<QByteArray> names =
         ListFolder(folder, [](const QByteArray&, const struct stat& st) { return S_ISDIR(st.st_mode); });

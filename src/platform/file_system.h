@@ -13,6 +13,9 @@ QByteArray CurrentDirectory();
 // folder shown is the one the user walked to, symbolic links and all.
 QByteArray CleanFolder(const QByteArray& folder);
 QByteArray JoinPath(const QByteArray& folder, const QByteArray& name);
+// The part of a path after its last "/": empty when the path ends with one, the whole text when
+// it has none.
+QByteArray ExtractName(const QByteArray& path);
 
 // The drives: the mounted file systems that hold files, each named by its mount point, sorted.
 std::vector<QByteArray> MountedDrives();

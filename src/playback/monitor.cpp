@@ -7,7 +7,7 @@
 #include <QLocale>
 #include <QTime>
 
-#include "playback/extract_name.h"
+#include "platform/file_system.h"
 #include "playback/handler_support.h"
 #include "playback/slider_math.h"
 #include "playback/time_text.h"

@@ -1,10 +1,10 @@
 // Opening a track: from the playlist, from the open dialog, and fitting its picture.
 #include <QFile>
 
-#include "playback/extract_name.h"
+#include "platform/file_system.h"
+#include "platform/media/media_device.h"
 #include "playback/fit_display.h"
 #include "playback/handler_support.h"
-#include "platform/media/media_device.h"
 #include "ui/main_window/form1.h"
 #include "ui/main_window/form2.h"
 

@@ -7,7 +7,6 @@
 #include "platform/dispatcher.h"
 #include "platform/errors.h"
 #include "platform/file_system.h"
-#include "playback/extract_name.h"
 #include "playlist/display_name.h"
 #include "playlist/formats/playlist_reader.h"
 #include "ui/main_window/form1.h"

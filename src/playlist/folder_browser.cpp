@@ -5,7 +5,6 @@
 #include "platform/errors.h"
 #include "platform/file_system.h"
 #include "platform/media/media_device.h"
-#include "playback/extract_name.h"
 #include "ui/main_window/form1.h"
 
 namespace ksr {

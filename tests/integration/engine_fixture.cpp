@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "playback/extract_name.h"
+#include "platform/file_system.h"
 #include "support/playlist_helpers.h"
 
 namespace ksr::test {
