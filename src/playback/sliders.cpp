@@ -64,7 +64,11 @@ void TForm1::Image3Click() {
 
 void TForm1::SeekBy(int ms) {
     if (MediaPlayer1->FileName().isEmpty()) return;
-    const long long target = static_cast<long long>(MediaPlayer1->Position()) + ms;
+    SeekTo(static_cast<long long>(MediaPlayer1->Position()) + ms);
+}
+
+void TForm1::SeekTo(long long target) {
+    if (MediaPlayer1->FileName().isEmpty()) return;
     State.ResumeAfterSeek = MediaPlayer1->Mode() == ModePlaying ? 1 : 0;
     MediaPlayer1->Stop();
     // The track bar clamps the target into the track.

@@ -136,8 +136,9 @@ public:
     void Image4MouseDown(const MouseArgs& a);
     void Image4MouseMove(const MouseArgs& a);
     void Image4MouseUp(const MouseArgs& a);
-    // Moves the track by ms as a click on the seek bar does.
+    // Moves the track by ms, or to a place, as a click on the seek bar does.
     void SeekBy(int ms);
+    void SeekTo(long long ms);
 
     // ---- playlist
     // One entry: its shown name on ListBox1, its path on ListBox2.
