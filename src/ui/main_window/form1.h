@@ -121,6 +121,8 @@ public:
 
     // ---- monitor, seek bar and volume
     void Timer1Timer();
+    // The entry the monitor opens when the track ends: the next one, the first after the last.
+    int NextEntryIndex() const;
     // Tells the device which entry the monitor would open next, now and after every change of
     // the playlist or its selection.
     void QueueNextEntry();
