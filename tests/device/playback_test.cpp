@@ -314,12 +314,18 @@ TEST_F(EndTest, PlayAfterTheEndStartsOverAndAnyRequestClearsStoppedByItself) {
     EXPECT_EQ(device->Length(), length);
     EXPECT_TRUE(device->StoppedByItself()) << "reading must not clear it";
 
+    Recorder recorder(pulse());
+    ASSERT_TRUE(recorder.start());
     device->Play();
     EXPECT_FALSE(device->StoppedByItself());
-    Pass(0.2);
     EXPECT_EQ(device->Mode(), ModePlaying);
-    EXPECT_LT(device->Position(), 400);
     ASSERT_TRUE(WaitWhilePlaying(*device, 5));
+    Pass(0.15);  // the tail still on its way through the server
+    const Recording again = recorder.stop();
+    // From the start: the whole track is heard once more.
+    const double start = SoundStart(again);
+    ASSERT_GE(start, 0) << "nothing was heard";
+    EXPECT_NEAR((SoundEnd(again) - start) * 1000, length, 60);
     EXPECT_TRUE(device->StoppedByItself());
     device->Stop();
     EXPECT_FALSE(device->StoppedByItself());
