@@ -1,6 +1,5 @@
 // Opening: failures carry the engine's text, a path is always a file, no device means no requests.
 #include <QDir>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
