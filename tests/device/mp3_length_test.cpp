@@ -1,5 +1,4 @@
 // The frame walk behind a cheap, exact mp3 open.
-
 #include <fstream>
 
 #include "device_fixture.h"
