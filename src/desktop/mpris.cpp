@@ -133,6 +133,13 @@ void Mpris::Check() {
     QDBusConnection::sessionBus().send(signal);
 }
 
+void Mpris::Later(std::function<void()> action) {
+    QTimer::singleShot(0, this, [this, action = std::move(action)] {
+        action();
+        Check();
+    });
+}
+
 void Mpris::DetectJump() {
     // A seek made in the window (the seek bar, the held buttons) is a jump that playing alone
     // would not make.
@@ -159,9 +166,13 @@ void Mpris::AnnounceSeek(qint64 positionUs) {
 
 MprisRootAdaptor::MprisRootAdaptor(Mpris* owner) : QDBusAbstractAdaptor(owner), owner_(owner) {}
 
-void MprisRootAdaptor::Raise() { owner_->player()->Raise(); }
+void MprisRootAdaptor::Raise() {
+    owner_->Later([p = owner_->player()] { p->Raise(); });
+}
 
-void MprisRootAdaptor::Quit() { owner_->player()->Quit(); }
+void MprisRootAdaptor::Quit() {
+    owner_->Later([p = owner_->player()] { p->Quit(); });
+}
 
 MprisPlayerAdaptor::MprisPlayerAdaptor(Mpris* owner) : QDBusAbstractAdaptor(owner), owner_(owner) {
     setAutoRelaySignals(false);
@@ -189,62 +200,61 @@ bool MprisPlayerAdaptor::CanSeek() const {
 }
 
 void MprisPlayerAdaptor::Next() {
-    player().Next();
-    owner_->Check();
+    owner_->Later([this] { player().Next(); });
 }
 
 void MprisPlayerAdaptor::Previous() {
-    player().Previous();
-    owner_->Check();
+    owner_->Later([this] { player().Previous(); });
 }
 
 void MprisPlayerAdaptor::Pause() {
-    player().Pause();
-    owner_->Check();
+    owner_->Later([this] { player().Pause(); });
 }
 
 void MprisPlayerAdaptor::PlayPause() {
-    if (player().Status() == PlaybackStatus::Playing) {
-        player().Pause();
-    } else {
-        player().Play();
-    }
-    owner_->Check();
+    owner_->Later([this] {
+        if (player().Status() == PlaybackStatus::Playing) {
+            player().Pause();
+        } else {
+            player().Play();
+        }
+    });
 }
 
 void MprisPlayerAdaptor::Stop() {
-    player().Stop();
-    owner_->Check();
+    owner_->Later([this] { player().Stop(); });
 }
 
 void MprisPlayerAdaptor::Play() {
-    player().Play();
-    owner_->Check();
+    owner_->Later([this] { player().Play(); });
 }
 
 void MprisPlayerAdaptor::Seek(qlonglong offsetUs) {
-    const CurrentTrack t = player().Track();
-    if (!t.loaded || t.lengthMs <= 0) return;
-    const qint64 target = qint64(player().PositionMs()) + offsetUs / 1000;
-    if (target >= t.lengthMs) {
-        // Past the end: the next track, as the interface asks.
-        Next();
-        return;
-    }
-    player().SetPosition(int(std::max<qint64>(0, target)));
-    owner_->AnnounceSeek(qlonglong(player().PositionMs()) * 1000);
-    owner_->Check();
+    owner_->Later([this, offsetUs] {
+        const CurrentTrack t = player().Track();
+        if (!t.loaded || t.lengthMs <= 0) return;
+        const qint64 target = qint64(player().PositionMs()) + offsetUs / 1000;
+        if (target >= t.lengthMs) {
+            // Past the end: the next track, as the interface asks.
+            player().Next();
+            return;
+        }
+        player().SetPosition(int(std::max<qint64>(0, target)));
+        owner_->AnnounceSeek(qlonglong(player().PositionMs()) * 1000);
+    });
 }
 
 void MprisPlayerAdaptor::SetPosition(const QDBusObjectPath& trackId, qlonglong positionUs) {
+    // The track is matched now, against what the caller saw when it asked.
     const CurrentTrack t = player().Track();
     // A request for a track that is no longer the current one, or outside it, is ignored.
     if (!t.loaded || trackId.path() != owner_->Metadata().value(QStringLiteral("mpris:trackid")).value<QDBusObjectPath>().path())
         return;
     if (positionUs < 0 || positionUs > qlonglong(t.lengthMs) * 1000) return;
-    player().SetPosition(int(positionUs / 1000));
-    owner_->AnnounceSeek(qlonglong(player().PositionMs()) * 1000);
-    owner_->Check();
+    owner_->Later([this, positionUs] {
+        player().SetPosition(int(positionUs / 1000));
+        owner_->AnnounceSeek(qlonglong(player().PositionMs()) * 1000);
+    });
 }
 
 void MprisPlayerAdaptor::OpenUri(const QString& uri, const QDBusMessage& message) {

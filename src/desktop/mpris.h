@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <QVariantMap>
+#include <functional>
 
 #include "desktop/player_commands.h"
 
@@ -35,6 +36,9 @@ public:
     // Looks at the player now and announces what changed (after every method, and on a timer).
     void Check();
     void AnnounceSeek(qint64 positionUs);
+    // Runs a method's action once the call has been answered: a handler may show a modal report,
+    // and the caller (a media key, an applet) must not wait for the user to close it.
+    void Later(std::function<void()> action);
 
 private:
     struct Snapshot {

@@ -147,6 +147,21 @@ PC next
 wait_output "PC metadata mpris:trackid | tr -d \"'\"" "/org/ksr3_1/ksr/entry/4" 5 && pass "Next goes on to the following entry" \
   || fail "next: $(PC metadata mpris:trackid)"
 
+# A track that cannot be opened shows its report in a modal box; the media controls still answer
+# at once, and what they ask for reports in a box of its own.
+MAIN=$(xwininfo -root -children | grep 'KSR3.1"' | awk '{print $1}')
+boxes() { xwininfo -root -children | grep 'KSR3.1"' | awk '{print $1}' | grep -vx "$MAIN"; }
+printf 'not an mp3 %.0s' $(seq 1 400) >"$M/junk.mp3"
+gdbus call --session -d org.mpris.MediaPlayer2.ksr3_1 -o /org/mpris/MediaPlayer2 \
+  -m org.mpris.MediaPlayer2.Player.OpenUri "file://$M/junk.mp3" >/dev/null
+wait_output "boxes | wc -l" 1 10 && pass "a file that cannot be opened gets a report box" || fail "no report box for junk.mp3"
+timeout 5 gdbus call --session -d org.mpris.MediaPlayer2.ksr3_1 -o /org/mpris/MediaPlayer2 \
+  -m org.mpris.MediaPlayer2.Player.Next >/dev/null
+check_eq "$?" 0 "Next answers while a report box is up"
+wait_output "boxes | wc -l" 2 5 && pass "and its own report shows in a box" || fail "boxes: $(boxes | wc -l)"
+for w in $(boxes | sort -r); do xdotool windowfocus --sync "$w" key Return; sleep 0.3; done
+wait_output "boxes | wc -l" 0 5 && pass "the boxes close" || fail "boxes left: $(boxes | wc -l)"
+
 # The end of the session closes the window as its close button does: the state file is written.
 kill -TERM "$KSR_PID"
 wait_exit "$KSR_PID" 10 && pass "SIGTERM ends the player" || fail "still running after SIGTERM"
