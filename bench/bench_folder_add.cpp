@@ -65,6 +65,7 @@ struct Player {
 };
 
 void BM_AddFolderOf500Mp3(benchmark::State& state) {
+    const ksr::bench::TimeLimit limit;
     Folder folder;
     Player player;
     ksr::TForm1& form = *ksr::Form1;
@@ -76,6 +77,7 @@ void BM_AddFolderOf500Mp3(benchmark::State& state) {
     }
     double handlerMs = 0, bestMs = 1e300, shownMs = 0;
     for (auto _ : state) {
+        if (limit.Passed(state)) break;
         form.BitBtn15->Click();  // the playlist cleared
         QApplication::processEvents();
         QElapsedTimer timer;

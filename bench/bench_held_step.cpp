@@ -28,6 +28,7 @@ void Pump(int ms) {
 }
 
 void BM_HeldStep(benchmark::State& state) {
+    const ksr::bench::TimeLimit limit;
     const char* media = std::getenv("KSR_HELD_MEDIA");
     if (!media || !*media) {
         state.SkipWithError("KSR_HELD_MEDIA names no file");
@@ -62,6 +63,7 @@ void BM_HeldStep(benchmark::State& state) {
     double total = 0, worst = 0;
     int steps = 0;
     for (auto _ : state) {
+        if (limit.Passed(state)) break;
         for (int held = 0; held < 2; ++held) {
             (held == 0 ? form->State.ForwardHeld : form->State.RewindHeld) = 1;
             for (int i = 0; i < 30; ++i) {

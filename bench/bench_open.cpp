@@ -42,11 +42,13 @@ Folder& TheFolder() {
 }
 
 void OpenAll(benchmark::State& state, const std::vector<QByteArray>& files) {
+    const ksr::bench::TimeLimit limit;
     ksr::GstMediaDevice device;
     // Warm the engine (plugin registry) outside the measurement.
     device.SetFileName(files.front());
     device.Open();
     for (auto _ : state) {
+        if (limit.Passed(state)) break;
         QElapsedTimer timer;
         timer.start();
         for (const QByteArray& file : files) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "benchmark_main.h"
 #include "platform/errors.h"
 #include "platform/media/gst_media_device.h"
 #include "support/media_maker.h"
@@ -84,7 +85,13 @@ int main(int argc, char** argv) {
     device.SetFileName(QByteArray(files[0].c_str()));
     device.Open();
     device.Close();
+    const ksr::bench::TimeLimit limit;
+    ksr::bench::StartWatchdog();
     for (const std::string& path : files) {
+        if (limit.Expired()) {
+            std::printf("time limit of %d s passed: the other files are left out\n", ksr::bench::LimitSeconds());
+            break;
+        }
         Row row;
         row.name = path.substr(path.rfind('/') + 1);
         device.SetFileName(QByteArray(path.c_str()));

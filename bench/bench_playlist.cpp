@@ -75,18 +75,26 @@ void Mouse(QEvent::Type type, int y) {
 }
 
 void BM_LoadPlaylist(benchmark::State& state) {
+    const bench::TimeLimit limit;
     Player& p = P();
-    for (auto _ : state) p.Load();
+    for (auto _ : state) {
+        if (limit.Passed(state)) break;
+        p.Load();
+    }
     if (Form1->ListBox2->Count() != kEntries || p.reports) state.SkipWithError("load did not give the entries");
     state.counters["entries"] = Form1->ListBox2->Count();
 }
 BENCHMARK(BM_LoadPlaylist)->Unit(benchmark::kMillisecond);
 
 void BM_SavePlaylist(benchmark::State& state) {
+    const bench::TimeLimit limit;
     Player& p = P();
     p.Load();
     p.answer = p.dir.filePath(QStringLiteral("out.pls"));
-    for (auto _ : state) Form1->BitBtn19->Click();
+    for (auto _ : state) {
+        if (limit.Passed(state)) break;
+        Form1->BitBtn19->Click();
+    }
     if (QFile(p.answer).size() != QFile(p.ListFile()).size() || p.reports) state.SkipWithError("save differs");
 }
 BENCHMARK(BM_SavePlaylist)->Unit(benchmark::kMillisecond);
@@ -94,11 +102,13 @@ BENCHMARK(BM_SavePlaylist)->Unit(benchmark::kMillisecond);
 // The first entry dragged past the end (right button: the selection decides the entry), then
 // the last one back above the top.
 void BM_MoveEntryAcross(benchmark::State& state) {
+    const bench::TimeLimit limit;
     Player& p = P();
     p.Load();
     TListBox* list = Form1->ListBox1;
     const int far = kEntries * 15;
     for (auto _ : state) {
+        if (limit.Passed(state)) break;
         list->SetItemIndex(0);
         Mouse(QEvent::MouseButtonPress, 5);
         Mouse(QEvent::MouseButtonRelease, 5 + far);
@@ -114,6 +124,7 @@ BENCHMARK(BM_MoveEntryAcross)->Unit(benchmark::kMillisecond);
 // "Добавить" on a folder of 2,000 files (scripted opens: the playlist's own cost), appended to a
 // playlist that already holds 10,000 entries.
 void BM_AddFolder(benchmark::State& state) {
+    const bench::TimeLimit limit;
     Player& p = P();
     const QString folder = p.dir.filePath(QStringLiteral("folder"));
     QDir().mkpath(folder);
@@ -125,6 +136,7 @@ void BM_AddFolder(benchmark::State& state) {
     }
     Form1->DirectoryListBox1->SetDirectory(QFile::encodeName(folder));
     for (auto _ : state) {
+        if (limit.Passed(state)) break;
         state.PauseTiming();
         p.Load();
         state.ResumeTiming();

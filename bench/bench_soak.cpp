@@ -67,6 +67,7 @@ void Print(const char* when, int changes, const Figures& f, double seconds) {
 }
 
 void BM_SoakThousandTrackChanges(benchmark::State& state) {
+    const ksr::bench::TimeLimit limit(int(kTimeLimitMs / 1000));
     ksr::test::PrivatePulse pulse;
     std::string error;
     if (!pulse.start(&error)) {
@@ -106,6 +107,7 @@ void BM_SoakThousandTrackChanges(benchmark::State& state) {
     QApplication::processEvents();
 
     for (auto _ : state) {
+        if (limit.Passed(state)) break;
         QElapsedTimer clock;
         clock.start();
         ksr::test::DoubleClickList(form.ListBox1, ksr::test::RowY(form.ListBox1, 0));

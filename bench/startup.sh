@@ -15,7 +15,8 @@ shown_ms() {
   local start end
   start=$(date +%s%N)
   ksr_start
-  while :; do
+  # Polled every 5 ms for a fine figure, for at most 30 s.
+  while [ $(( $(date +%s%N) - start )) -lt 30000000000 ]; do
     if xwininfo -root -children 2>/dev/null | grep -qE '"(ksr3\.1|ZLT KSR 3\.1 - KSR3\.1)"'; then
       local id
       id=$(xwininfo -root -children | grep -E '"(ksr3\.1|ZLT KSR 3\.1 - KSR3\.1)"' | awk '{print $1}' | head -n1)
@@ -25,6 +26,7 @@ shown_ms() {
   done
   end=$(date +%s%N)
   SHOWN_MS=$(( (end - start) / 1000000 ))
+  [ "$SHOWN_MS" -lt 30000 ] || { echo "the window was not shown within 30 s" >&2; exit 1; }
 }
 
 times=()

@@ -125,7 +125,14 @@ TEST_F(ColourFileTest, RunningOutOfDescriptorsIsTooManyOpenFiles) {
     rlimit none = saved;
     none.rlim_cur = 3;
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
-    const QString message = MessageOf(Path("skins.txt"));
+    QString message = QStringLiteral("<no error>");
+    try {
+        ReadSkinColourFile(Path("skins.txt"));
+    } catch (const KsrError& e) {
+        // The limit goes back before the error is looked at: a sanitizer's check of it needs a descriptor.
+        ::setrlimit(RLIMIT_NOFILE, &saved);
+        message = e.message();
+    }
     ::setrlimit(RLIMIT_NOFILE, &saved);
     EXPECT_EQ(message, QStringLiteral("Too many open files"));
 }
