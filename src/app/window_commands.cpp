@@ -1,15 +1,13 @@
 #include "app/window_commands.h"
 
 #include <QFile>
-#include <cmath>
 #include <sys/stat.h>
 
 #include "platform/dispatcher.h"
 #include "platform/errors.h"
+#include "platform/file_system.h"
 #include "platform/media/media_device.h"
 #include "platform/rounding.h"
-#include "playback/extract_name.h"
-#include "platform/browser_controls.h"
 #include "playlist/display_name.h"
 #include "playlist/formats/playlist_reader.h"
 #include "ui/main_window/form1.h"
@@ -56,15 +54,7 @@ void WindowCommands::Previous() {
 
 void WindowCommands::SetPosition(int ms) {
     // The seek bar's click, with the place given rather than read from the pointer.
-    Dispatch([this, ms] {
-        TForm1& f = *form_;
-        if (f.MediaPlayer1->FileName().isEmpty()) return;
-        f.State.ResumeAfterSeek = f.MediaPlayer1->Mode() == ModePlaying ? 1 : 0;
-        f.MediaPlayer1->Stop();
-        f.TrackBar1->SetPosition(ms);
-        f.MediaPlayer1->SetPosition(f.TrackBar1->Position());
-        if (f.State.ResumeAfterSeek == 1) f.MediaPlayer1->Play();
-    });
+    Dispatch([this, ms] { form_->SeekTo(ms); });
 }
 
 int WindowCommands::Add(const QByteArray& path, QStringList& reports) {
@@ -73,10 +63,7 @@ int WindowCommands::Add(const QByteArray& path, QStringList& reports) {
         // The drop's reading of a list, with its reports handed back rather than shown: they
         // belong to whoever gave the argument (the terminal of a second launch).
         const PlaylistRead list = ReadPlaylistFile(QFile::decodeName(path));
-        for (const QByteArray& entry : list.paths) {
-            form_->ListBox1->Add(PlaylistDisplayName(entry));
-            form_->ListBox2->Add(entry);
-        }
+        for (const QByteArray& entry : list.paths) form_->AppendEntry(entry, PlaylistDisplayName(entry));
         reports << list.reports;
     } else {
         form_->DropFiles({path});

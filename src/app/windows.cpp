@@ -1,4 +1,3 @@
-#include <QApplication>
 #include <QFont>
 #include <QGuiApplication>
 #include <QScreen>

@@ -28,7 +28,6 @@ public:
     // Exports the object and takes org.mpris.MediaPlayer2.ksr3_1 (or an instance name of its
     // own when another player holds it). False when there is no session bus.
     bool Publish();
-    QString ServiceName() const { return service_; }
 
     PlayerCommands* player() const { return player_; }
     QVariantMap Metadata() const;

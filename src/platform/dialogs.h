@@ -3,7 +3,6 @@
 #include <QString>
 #include <functional>
 #include <optional>
-#include <vector>
 
 class QMenu;
 class QWidget;
@@ -16,7 +15,6 @@ class TFileDialog : public QObject {
 public:
     enum class Kind { Open, Save };
     TFileDialog(QWidget* owner, const QString& name, Kind kind, const QString& filter);
-    Kind DialogKind() const { return kind_; }
     const QString& Filter() const { return filter_; }
     // Shows the dialog; false when the user cancels. FileName is the full path chosen.
     bool Execute();
@@ -43,7 +41,6 @@ public:
     // Items run their handler through the default handler.
     void AddItem(const QString& name, const QString& caption, std::function<void()> onClick);
     void Popup(int screenX, int screenY);
-    QMenu* Menu() const { return menu_; }
 
 private:
     QMenu* menu_;

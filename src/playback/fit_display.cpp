@@ -10,11 +10,15 @@ namespace ksr {
 
 namespace {
 
+// The display window sits off the panel's centre by these, right and down.
+constexpr int kCentreShiftX = 4;
+constexpr int kCentreShiftY = 42;
+
 int ScaledSide(int side, int scale) {
     // The product wraps as a 32-bit integer would; only then is it divided.
     const auto product = static_cast<int32_t>(static_cast<uint32_t>(
         static_cast<int64_t>(side) * static_cast<int64_t>(scale)));
-    return RoundHalfEvenDivInt(product, 100);
+    return RoundHalfEvenDivInt(product, kOwnSizeScale);
 }
 
 int ClampToInt(int64_t v) {
@@ -47,9 +51,9 @@ DisplayFit ComputeDisplayFit(int pictureRight, int pictureBottom, int startScale
     }
 
     fit.left = ClampToInt(int64_t{RoundHalfEvenDivInt(panelWidth, 2)} + mainLeft + panelLeft -
-                          RoundHalfEvenDivInt(fit.width, 2) + 4);
+                          RoundHalfEvenDivInt(fit.width, 2) + kCentreShiftX);
     fit.top = ClampToInt(int64_t{RoundHalfEvenDivInt(panelHeight, 2)} + mainTop + panelTop -
-                         RoundHalfEvenDivInt(fit.height, 2) + 42);
+                         RoundHalfEvenDivInt(fit.height, 2) + kCentreShiftY);
     return fit;
 }
 

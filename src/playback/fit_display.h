@@ -2,6 +2,9 @@
 
 namespace ksr {
 
+// The scale every open starts from: the picture at its own size.
+constexpr int kOwnSizeScale = 100;
+
 struct DisplayFit {
     int scale;   // percent of the picture's own size
     int width;   // the display window's size ...
@@ -12,7 +15,7 @@ struct DisplayFit {
 
 // Shrinks a picture of pictureRight x pictureBottom from startScale percent, one
 // percent at a time, until it fits the playlist panel, then centres it over the
-// panel (+4 across, +42 down). Sizes are Round(side * scale / 100) with the
+// panel, shifted a little right and down. Sizes are Round(side * scale / 100) with the
 // product taken as a 32-bit integer; a negative side counts as 0, a product that
 // wrapped negative does not count as fitting, and the scale never goes below 0,
 // so the loop always ends.

@@ -1,22 +1,32 @@
 // The playback monitor: follows the device on every tick, moves through the playlist at the
-// end of a track and carries out the held Rewind and Forward buttons.
-#include <QDateTime>
+// end of a track and carries out the held Rewind and Forward buttons. A step that raises ends
+// the tick there; the next tick starts again from the title.
 #include <QAbstractItemModel>
+#include <QDateTime>
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QLocale>
 #include <QTime>
 
-#include "playback/extract_name.h"
+#include "platform/file_system.h"
+#include "platform/media/media_device.h"
 #include "playback/handler_support.h"
 #include "playback/slider_math.h"
 #include "playback/time_text.h"
-#include "platform/media/media_device.h"
 #include "ui/main_window/form1.h"
 
 namespace ksr {
 
 namespace {
+
+// What a held button does on each tick: a nudge of the position, and for a track that was not
+// playing a further move after which it is left paused-or-stopped.
+struct HeldStep {
+    int stepMs;
+    int settleMs;
+};
+constexpr HeldStep kForwardStep{1, 200};
+constexpr HeldStep kRewindStep{-1000, -200};
 
 // The time of day in the locale's long format. Formatting it (with its zone name) costs more
 // than the rest of a tick, and the text changes once a second, so it is made once a second.
@@ -34,96 +44,110 @@ const QString& ClockText() {
     return text;
 }
 
-// One held-button step: a nudge of the position by stepMs; a track that was not playing is
-// left paused-or-stopped further on by settleMs, with the track bar following it.
-void StepHeld(MediaDevice* device, TTrackBar* trackBar, int stepMs, int settleMs, bool& notPlaying) {
+void ShowTitle(TForm1& f) {
+    if (!f.State.CurrentFile.isEmpty()) f.Label8->SetCaption(QFile::decodeName(ExtractName(f.State.CurrentFile)));
+}
+
+void ShowClock(TForm1& f) { f.Label4->SetCaption(ClockText()); }
+
+// Only a device that stopped on its own counts as finished: one stopped by a seek, by the Stop
+// button or by a seek-bar press stays where the user put it. The Pause button's flag holds it
+// back, except for a track that played on to its very end after a resume, which would otherwise
+// stall the playlist. With no device open (an open that failed, already reported) the device
+// steps are left out, here and below.
+void DetectEnd(TForm1& f) {
+    MediaDevice* const device = f.MediaPlayer1;
+    if (device->IsOpen() && device->Mode() != ModePlaying && f.TrackBar1->Position() > 0 &&
+        device->StoppedByItself() &&
+        (f.State.PausedByUser == 0 || device->Position() == device->Length())) {
+        f.TrackBar1->SetPosition(f.TrackBar1->Max());
+        device->SetPosition(f.TrackBar1->Max());
+    }
+}
+
+void ShowTimes(TForm1& f) {
+    f.Label2->SetCaption(ComposeTimeText(f.TrackBar1->Position()));
+    f.Label3->SetCaption(ComposeTimeText(f.TrackBar1->Max()));
+}
+
+void PlaceVolumeThumb(TForm1& f) {
+    if (f.State.VolumeDragging == 0) MoveLeft(f.Image10, VolumeThumbLeft(f.GetWaveVolume(), f.Image9->x()));
+}
+
+// Held while the seek thumb is dragged: the track bar then shows where the thumb is, not where
+// the track has got to.
+void AdvancePlaylist(TForm1& f) {
+    MediaDevice* const device = f.MediaPlayer1;
+    if (device->FileName().isEmpty() || !device->IsOpen() || f.State.SeekDragging != 0) return;
+    if (device->Length() == f.TrackBar1->Position() && f.ListBox1->Count() > 1) {
+        f.ListBox1->SetItemIndex(f.NextEntryIndex());
+        f.OpenTrack();
+    }
+    if (device->Length() == f.TrackBar1->Position() && f.ListBox1->Count() <= 1) {
+        device->Stop();
+        device->SetPosition(0);
+        f.TrackBar1->SetPosition(0);
+    }
+}
+
+void FollowDevice(TForm1& f) {
+    MediaDevice* const device = f.MediaPlayer1;
+    if (!device->IsOpen() || device->Mode() != ModePlaying) return;
+    f.TrackBar1->SetMax(device->Length());
+    f.TrackBar1->SetPosition(device->Position());
+}
+
+// A track that was not playing at the first held button of the tick is left so after the
+// second too.
+void StepHeld(MediaDevice* device, TTrackBar* trackBar, HeldStep step, bool& notPlaying) {
     if (device->Mode() != ModePlaying) notPlaying = true;
     device->Pause();
-    device->SetPosition(device->Position() + stepMs);
+    device->SetPosition(device->Position() + step.stepMs);
     device->Play();
     if (notPlaying) {
-        device->SetPosition(device->Position() + settleMs);
+        device->SetPosition(device->Position() + step.settleMs);
         device->Pause();
         trackBar->SetPosition(device->Position());
     }
 }
 
+void StepHeldButtons(TForm1& f) {
+    if (!f.MediaPlayer1->IsOpen()) return;
+    bool notPlaying = false;
+    if (f.State.ForwardHeld == 1) StepHeld(f.MediaPlayer1, f.TrackBar1, kForwardStep, notPlaying);
+    if (f.State.RewindHeld == 1) StepHeld(f.MediaPlayer1, f.TrackBar1, kRewindStep, notPlaying);
+}
+
+void PlaceSeekThumb(TForm1& f) {
+    if (f.State.SeekDragging == 0)
+        MoveLeft(f.Image4, SeekThumbFromPosition(f.TrackBar1->Position(), f.TrackBar1->Max()));
+}
+
 }  // namespace
 
 void TForm1::Timer1Timer() {
-    MediaDevice* const device = MediaPlayer1;
-
-    // Title.
-    if (!State.CurrentFile.isEmpty()) Label8->SetCaption(QFile::decodeName(ExtractName(State.CurrentFile)));
-
-    // Clock.
-    Label4->SetCaption(ClockText());
-
-    // End detection. Only a device that stopped on its own counts as finished: one stopped by a
-    // seek, by the Stop button or by a seek-bar press stays where the user put it. The Pause
-    // button's flag holds it back, except for a track that played on to its very end after a
-    // resume, which would otherwise stall the playlist. With no device open (an open that
-    // failed, already reported) the device steps are left out.
-    if (device->IsOpen() && device->Mode() != ModePlaying && TrackBar1->Position() > 0 &&
-        device->StoppedByItself() &&
-        (State.PausedByUser == 0 || device->Position() == device->Length())) {
-        TrackBar1->SetPosition(TrackBar1->Max());
-        device->SetPosition(TrackBar1->Max());
-    }
-
-    // Position and length texts.
-    TimeParts parts;
-    Label2->SetCaption(ComposeTimeText(TrackBar1->Position(), &parts));
-    Label3->SetCaption(ComposeTimeText(TrackBar1->Max(), &parts));
-    State.TimeHours = parts.hours;
-    State.TimeMinutes = parts.minutes;
-    State.TimeSeconds = parts.seconds;
-    State.TimeHundredths = parts.hundredths;
-
-    // Volume thumb.
-    if (State.VolumeDragging == 0) MoveLeft(Image10, VolumeThumbLeft(GetWaveVolume(), Image9->x()));
-
-    // Advance. Held while the seek thumb is dragged: the track bar then shows where the thumb
-    // is, not where the track has got to.
-    if (!device->FileName().isEmpty() && device->IsOpen() && State.SeekDragging == 0) {
-        const int count = ListBox1->Count();
-        if (device->Length() == TrackBar1->Position() && count > 1) {
-            const int i = ListBox1->ItemIndex();
-            ListBox1->SetItemIndex(i + 2 <= count ? i + 1 : 0);
-            OpenTrack();
-        }
-        if (device->Length() == TrackBar1->Position() && ListBox1->Count() <= 1) {
-            device->Stop();
-            device->SetPosition(0);
-            TrackBar1->SetPosition(0);
-        }
-    }
-
-    if (device->IsOpen()) {
-        // Sync.
-        if (device->Mode() == ModePlaying) {
-            TrackBar1->SetMax(device->Length());
-            TrackBar1->SetPosition(device->Position());
-        }
-        // Held Forward and Rewind share the not-playing flag of this tick.
-        bool notPlaying = false;
-        if (State.ForwardHeld == 1) StepHeld(device, TrackBar1, 1, 200, notPlaying);
-        if (State.RewindHeld == 1) StepHeld(device, TrackBar1, -1000, -200, notPlaying);
-    }
-
-    // Seek thumb.
-    if (State.SeekDragging == 0) MoveLeft(Image4, SeekThumbFromPosition(TrackBar1->Position(), TrackBar1->Max()));
-
+    ShowTitle(*this);
+    ShowClock(*this);
+    DetectEnd(*this);
+    ShowTimes(*this);
+    PlaceVolumeThumb(*this);
+    AdvancePlaylist(*this);
+    FollowDevice(*this);
+    StepHeldButtons(*this);
+    PlaceSeekThumb(*this);
     QueueNextEntry();
+}
+
+int TForm1::NextEntryIndex() const {
+    const int i = ListBox1->ItemIndex();
+    return i + 2 <= ListBox1->Count() ? i + 1 : 0;
 }
 
 // What the advance would open if the track ended now, so the device can run on into it.
 void TForm1::QueueNextEntry() {
     QByteArray next;
-    const int count = ListBox1->Count();
-    if (MediaPlayer1->IsOpen() && count > 1) {
-        const int i = ListBox1->ItemIndex();
-        const size_t j = size_t(i + 2 <= count ? i + 1 : 0);
+    if (MediaPlayer1->IsOpen() && ListBox1->Count() > 1) {
+        const size_t j = size_t(NextEntryIndex());
         if (j < ListBox2->Items().size()) next = ListBox2->Items()[j];
     }
     MediaPlayer1->SetNextFileName(next);

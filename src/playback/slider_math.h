@@ -3,9 +3,13 @@
 
 namespace ksr {
 
-// The volume scale runs over 60 pixels, from image9Left + 1 (silence) to
-// image9Left + 61 (65535 on both channels). The volume is the wave-out value:
+// The volume scale runs over kVolumeScalePixels, from image9Left + kVolumeScaleStart (silence)
+// to kVolumeScalePixels further on (65535 on both channels). The volume is the wave-out value:
 // left level in the low 16 bits, right level in the high 16 bits.
+constexpr int kVolumeScaleStart = 1;
+constexpr int kVolumeScalePixels = 60;
+constexpr int64_t kFullChannel = 0xFFFF;
+constexpr int64_t kFullVolume = 0xFFFFFFFF;
 
 // Round(volume / 4294967295 * 60) + image9Left + 1.
 int VolumeThumbLeft(uint32_t volume, int image9Left);
@@ -17,7 +21,10 @@ uint32_t VolumeFromThumb(int image10Left, int image9Left);
 // The thumb's Left held within image9Left + 1 ... image9Left + 61.
 int ClampVolumeThumb(int left, int image9Left);
 
-// The seek scale: a thumb Left of 8 is position 0, 228 is max, over 220 pixels.
+// The seek scale: a thumb Left of kSeekScaleStart is position 0, kSeekScalePixels further on
+// is max.
+constexpr int kSeekScaleStart = 8;
+constexpr int kSeekScalePixels = 220;
 
 // Round((thumbLeft - 8) / 220 * max). Not clamped: the track bar clamps it.
 int SeekPositionFromThumb(int thumbLeft, int max);

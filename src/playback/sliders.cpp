@@ -11,6 +11,13 @@
 
 namespace ksr {
 
+namespace {
+// A click on a bar takes the cursor in the window, less these, as the thumb's place in the
+// title panel.
+constexpr int kVolumeClickShift = 6;
+constexpr int kSeekClickShift = 8;
+}  // namespace
+
 uint32_t TForm1::GetWaveVolume() {
     if (!WaveOut || !WaveOut->HasVolumeControl()) return 0;
     return WaveOut->Read();
@@ -24,7 +31,7 @@ void TForm1::SetWaveVolume(uint32_t value) {
 void TForm1::Image9Click() {
     // The cursor is taken in the window while the thumb lives in the title panel: the thumb
     // lands 18 pixels right of the click before it is held to the scale.
-    const int x = QCursor::pos().x() - Left() - 6;
+    const int x = QCursor::pos().x() - Left() - kVolumeClickShift;
     MoveLeft(Image10, ClampVolumeThumb(x, Image9->x()));
     SetWaveVolume(VolumeFromThumb(Image10->x(), Image9->x()));
 }
@@ -49,7 +56,7 @@ void TForm1::Image3Click() {
     MediaPlayer1->Stop();
     // Left where the click put it, also past the bar's end; the next tick places it from the
     // clamped position.
-    MoveLeft(Image4, cursorX - Left() - 8);
+    MoveLeft(Image4, cursorX - Left() - kSeekClickShift);
     TrackBar1->SetPosition(SeekPositionFromThumb(Image4->x(), TrackBar1->Max()));
     MediaPlayer1->SetPosition(TrackBar1->Position());
     if (State.ResumeAfterSeek == 1) MediaPlayer1->Play();
@@ -57,7 +64,11 @@ void TForm1::Image3Click() {
 
 void TForm1::SeekBy(int ms) {
     if (MediaPlayer1->FileName().isEmpty()) return;
-    const long long target = static_cast<long long>(MediaPlayer1->Position()) + ms;
+    SeekTo(static_cast<long long>(MediaPlayer1->Position()) + ms);
+}
+
+void TForm1::SeekTo(long long target) {
+    if (MediaPlayer1->FileName().isEmpty()) return;
     State.ResumeAfterSeek = MediaPlayer1->Mode() == ModePlaying ? 1 : 0;
     MediaPlayer1->Stop();
     // The track bar clamps the target into the track.

@@ -13,7 +13,7 @@ QString Field(int value) {
 
 }  // namespace
 
-QString ComposeTimeText(int ms, TimeParts* parts) {
+TimeParts SplitTime(int ms) {
     if (ms < 0) ms = 0;  // positions are clamped at 0; never show "0-1"
     TimeParts t;
     t.hours = ms / 3600000;
@@ -21,8 +21,12 @@ QString ComposeTimeText(int ms, TimeParts* parts) {
     t.minutes = (wholeSeconds - t.hours * 3600) / 60;
     t.seconds = wholeSeconds - t.hours * 3600 - t.minutes * 60;
     const int restMs = ms - t.hours * 3600000 - t.minutes * 60000 - t.seconds * 1000;
-    t.hundredths = RoundHalfEvenDivInt(restMs, 10);  // 995 ms and up read 100
-    if (parts) *parts = t;
+    t.hundredths = RoundHalfEvenDivInt(restMs, 10);
+    return t;
+}
+
+QString ComposeTimeText(int ms) {
+    const TimeParts t = SplitTime(ms);
     return Field(t.hours) + u':' + Field(t.minutes) + u':' + Field(t.seconds) + u':' +
            Field(t.hundredths);
 }

@@ -1,10 +1,10 @@
 // Opening a track: from the playlist, from the open dialog, and fitting its picture.
 #include <QFile>
 
-#include "playback/extract_name.h"
+#include "platform/file_system.h"
+#include "platform/media/media_device.h"
 #include "playback/fit_display.h"
 #include "playback/handler_support.h"
-#include "platform/media/media_device.h"
 #include "ui/main_window/form1.h"
 #include "ui/main_window/form2.h"
 
@@ -17,7 +17,7 @@ QString NameOf(const QByteArray& path) { return QFile::decodeName(ExtractName(pa
 }  // namespace
 
 void TForm1::OpenTrack() {
-    State.DisplayScale = 100;
+    State.DisplayScale = kOwnSizeScale;
     MediaPlayer1->Close();
     // Raises the list's index error when nothing is selected; the device is closed by then.
     State.CurrentFile = ListBox2->Item(ListBox1->ItemIndex());
@@ -47,7 +47,7 @@ void TForm1::FitDisplay() {
 
 void TForm1::BitBtn12Click() {
     if (!OpenDialog1->Execute()) return;
-    State.DisplayScale = 100;
+    State.DisplayScale = kOwnSizeScale;
     MediaPlayer1->Close();
     State.CurrentFile = QFile::encodeName(OpenDialog1->FileName);
     Caption = NameOf(State.CurrentFile);
@@ -57,11 +57,8 @@ void TForm1::BitBtn12Click() {
     MediaPlayer1->Open();
     FitDisplay();
     TrackBar1->SetMax(MediaPlayer1->Length());
-    ListBox1->Add(ExtractName(State.CurrentFile));
-    ListBox2->Add(State.CurrentFile);
-    const int last = ListBox1->Count() - 1;
-    ListBox1->SetItemIndex(last);
-    ListBox2->SetItemIndex(last);
+    AppendEntry(State.CurrentFile, ExtractName(State.CurrentFile));
+    SelectLastEntry();
     TrackBar1->SetPosition(0);
     // A freshly opened device stands at its start: no seek before Play.
     PlayThroughVideoPanel(Panel11, MediaPlayer1);

@@ -6,7 +6,7 @@
 
 #include "platform/dispatcher.h"
 #include "platform/errors.h"
-#include "playback/extract_name.h"
+#include "platform/file_system.h"
 #include "playlist/display_name.h"
 #include "playlist/formats/playlist_reader.h"
 #include "ui/main_window/form1.h"
@@ -41,10 +41,7 @@ void TForm1::DropFiles(const QList<QByteArray>& paths) {
             }
         }
     }
-    for (size_t i = 0; i < added.size(); ++i) {
-        ListBox1->Add(names[i]);
-        ListBox2->Add(added[i]);
-    }
+    for (size_t i = 0; i < added.size(); ++i) AppendEntry(added[i], names[i]);
     for (const QString& report : reports) ReportError(report);
 }
 

@@ -56,8 +56,12 @@ void TForm1::BitBtn15Click() {
     ListBox1->Clear();
 }
 
-// The point is fixed relative to the window: at the "Загр" label in its design place.
-void TForm1::BitBtn8Click() { PopupMenu1->Popup(Left() + 189, Top() + 463); }
+// The point is fixed relative to the window: at the "Загр" label in its design place, 6 pixels
+// left of it and 1 below its top, and it does not follow the label.
+constexpr int kLoadMenuLeft = 189;
+constexpr int kLoadMenuTop = 463;
+
+void TForm1::BitBtn8Click() { PopupMenu1->Popup(Left() + kLoadMenuLeft, Top() + kLoadMenuTop); }
 
 void TForm1::N1Click() { BitBtn18->Click(); }
 void TForm1::N2Click() { BitBtn12->Click(); }

@@ -1,13 +1,10 @@
 // The folder browser: a drive, a folder and its media files, all appended to the playlist at once
 // as bare names that resolve against the folder shown when they are played.
 #include <QTabWidget>
-#include <cerrno>
-#include <cstdlib>
-#include <unistd.h>
 
 #include "platform/errors.h"
+#include "platform/file_system.h"
 #include "platform/media/media_device.h"
-#include "playback/extract_name.h"
 #include "ui/main_window/form1.h"
 
 namespace ksr {
@@ -15,11 +12,7 @@ namespace ksr {
 void TForm1::InitFolderBrowser() {
     // The controls start at the current directory of the process at start-up. One that is gone
     // (deleted under the program) leaves them at the root of the file system.
-    QByteArray start;
-    if (char* cwd = ::getcwd(nullptr, 0)) {
-        start = cwd;
-        std::free(cwd);
-    }
+    QByteArray start = CurrentDirectory();
     if (start.isEmpty()) start = "/";
     const auto quietly = [](const std::function<void()>& step) {
         try {
@@ -49,13 +42,8 @@ void TForm1::SpeedButton776Click() {
     std::vector<QByteArray> opened;
     const auto append = [&] {
         if (opened.empty()) return;
-        for (const QByteArray& path : opened) {
-            ListBox1->Add(ExtractName(path));
-            ListBox2->Add(path);
-        }
-        const int last = ListBox1->Count() - 1;
-        ListBox1->SetItemIndex(last);
-        ListBox2->SetItemIndex(last);
+        for (const QByteArray& path : opened) AppendEntry(path, ExtractName(path));
+        SelectLastEntry();
     };
     try {
         for (const QByteArray& name : names) {

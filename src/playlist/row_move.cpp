@@ -4,7 +4,10 @@
 
 namespace ksr {
 
-int RowsForDistance(int d) { return RoundHalfEvenDivInt(d, 15); }
+// A drag counts rows of its own size, not the list's 13-pixel rows.
+constexpr int kDragPixelsPerRow = 15;
+
+int RowsForDistance(int d) { return RoundHalfEvenDivInt(d, kDragPixelsPerRow); }
 
 std::optional<MoveSteps> PlanRowMove(int index, int count, int d) {
     const int rows = RowsForDistance(d);

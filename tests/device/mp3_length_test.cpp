@@ -1,7 +1,4 @@
 // The frame walk behind a cheap, exact mp3 open.
-#include <QFile>
-
-#include <filesystem>
 #include <fstream>
 
 #include "device_fixture.h"

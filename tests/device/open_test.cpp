@@ -1,12 +1,12 @@
 // Opening: failures carry the engine's text, a path is always a file, no device means no requests.
 #include <QDir>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "device_fixture.h"
 #include "platform/errors.h"
+#include "support/loopback_listener.h"
 
 namespace ksr::test {
 namespace {
@@ -144,7 +144,21 @@ TEST_F(OpenTest, TextThatLooksLikeAUriIsStillAFileName) {
     device.SetFileName("file:/x.wav");
     device.Open();
     EXPECT_NEAR(device.Length(), 700, 5);
-    EXPECT_FALSE(OpenError("http://127.0.0.1:9/x.mp3").isEmpty());
+
+    // A web address is a path too: folders "http:" and "127.0.0.1:<port>" here, and the server
+    // on that port never hears of it, whether the file is there or not.
+    LoopbackListener listener;
+    const std::string url = listener.url("http", "/x.wav");
+    const std::string host = "127.0.0.1:" + std::to_string(listener.tcpPort());
+    std::filesystem::create_directories(dir.file("http:/" + host));
+    MakeTone(dir.file("http:/" + host + "/x.wav"), AudioFormat::Wav, 440, 0.5);
+    device.SetFileName(Bytes(url));
+    device.Open();
+    EXPECT_NEAR(device.Length(), 500, 5);
+    const QString missing = OpenError(listener.url("http", "/gone.wav"));
+    EXPECT_FALSE(missing.isEmpty());
+    EXPECT_EQ(missing, OpenError(dir.file("gone.wav"))) << "not the failure of a file that is not there";
+    EXPECT_EQ(listener.contacts(), 0);
 }
 
 TEST_F(OpenTest, PathsAreBytesNotText) {

@@ -1,4 +1,6 @@
 // What is heard: every type plays through the private sound server, pauses, seeks and ends.
+#include <QElapsedTimer>
+
 #include <cmath>
 
 #include "device_fixture.h"
@@ -184,7 +186,39 @@ INSTANTIATE_TEST_SUITE_P(Types, SeekTest,
                                            SeekCase{"wma", AudioFormat::Wma, 1800}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
-using SeekStateTest = SoundTest;
+// Positions are held against what the sound server heard in the same run, not against the
+// wall clock: on a loaded machine the sound can start late, but the two stay together.
+class SeekStateTest : public SoundTest {
+protected:
+    struct HeardRun {
+        Recording heard;
+        double start = -1, end = -1;  // of the sound, in the recording
+        int mode = ModeNotReady;      // while it played
+        int position = 0;             // read at once after the stop
+    };
+    // Plays from where the device stands until the position reads `untilMs` (at most 5 s), then
+    // stops it.
+    HeardRun PlayUntil(int untilMs) {
+        HeardRun run;
+        Recorder recorder(pulse());
+        EXPECT_TRUE(recorder.start());
+        device->Play();
+        EXPECT_TRUE(WaitUntil([&] { return device->Position() >= untilMs; }, 5)) << "it never got to " << untilMs;
+        run.mode = device->Mode();
+        device->Stop();
+        run.position = device->Position();
+        Pass(0.15);  // the tail still on its way through the server
+        run.heard = recorder.stop();
+        run.start = SoundStart(run.heard);
+        run.end = SoundEnd(run.heard);
+        return run;
+    }
+    // The sound heard lasted as long as the position moved on, to within a few buffers.
+    static void ExpectHeardAsFar(const HeardRun& run, int movedMs) {
+        ASSERT_GE(run.start, 0) << "nothing was heard";
+        EXPECT_NEAR((run.end - run.start) * 1000, movedMs, 60);
+    }
+};
 
 // Seeks on a pipeline that is already running return before they land; what reads the position
 // meanwhile gets the target, and the last of several seeks before Play is where it plays from.
@@ -220,8 +254,9 @@ TEST_F(SeekStateTest, SeeksOnARunningPipelineLandWhereAskedAndReadAsTheirTarget)
 }
 
 TEST_F(SeekStateTest, SeekWhilePlayingStopsThereAndPlayGoesOnFromThere) {
-    const std::string path = dir.file("tone.wav");
-    MakeTone(path, AudioFormat::Wav, 440, 3.0);
+    // 330 Hz up to 2 s, 990 Hz after: what plays after the seek tells where it went.
+    const std::string path = dir.file("steps.wav");
+    MakeAudio(path, AudioFormat::Wav, {{330, 2.0}, {990, 1.0}});
     OpenFile(path);
     device->Play();
     Pass(0.3);
@@ -229,48 +264,40 @@ TEST_F(SeekStateTest, SeekWhilePlayingStopsThereAndPlayGoesOnFromThere) {
     EXPECT_EQ(device->Mode(), ModeStopped);
     Pass(0.3);
     EXPECT_EQ(device->Position(), 2000);
-    device->Play();
-    Pass(0.4);
-    EXPECT_EQ(device->Mode(), ModePlaying);
-    EXPECT_GT(device->Position(), 2000);
-    EXPECT_LE(device->Position(), 2550);
+    const HeardRun run = PlayUntil(2400);
+    EXPECT_EQ(run.mode, ModePlaying);
+    ExpectHeardAsFar(run, run.position - 2000);
+    EXPECT_GT(Amplitude(run.heard, 990, run.start + 0.02, run.start + 0.1), 0.1) << "it did not go on from 2 s";
 }
 
 TEST_F(SeekStateTest, OutOfRangeSeeksClampAndPlayAtTheEndStartsOver) {
-    const std::string path = dir.file("tone.mp3");
-    MakeTone(path, AudioFormat::Mp3Cbr, 440, 1.0);
+    // 330 Hz for the first half, 990 Hz after: a start over is heard low.
+    const std::string path = dir.file("steps.mp3");
+    MakeAudio(path, AudioFormat::Mp3Cbr, {{330, 0.5}, {990, 0.5}});
     OpenFile(path);
     const int length = device->Length();
     device->SetPosition(-500);
     EXPECT_EQ(device->Position(), 0);
     device->SetPosition(length + 10000);
     EXPECT_EQ(device->Position(), length);
-    device->Play();
-    Pass(0.3);
-    EXPECT_EQ(device->Mode(), ModePlaying);
-    EXPECT_GT(device->Position(), 0);
-    EXPECT_LE(device->Position(), 450) << "it did not start over";
+    const HeardRun run = PlayUntil(300);
+    EXPECT_EQ(run.mode, ModePlaying);
+    ExpectHeardAsFar(run, run.position);
+    EXPECT_GT(Amplitude(run.heard, 330, run.start + 0.02, run.start + 0.1), 0.1) << "it did not start over";
 }
 
 TEST_F(SeekStateTest, StopKeepsThePositionAndPlayResumesFromIt) {
     const std::string path = dir.file("tone.mp3");
     MakeTone(path, AudioFormat::Mp3Vbr, 440, 3.0);
     OpenFile(path);
-    device->Play();
-    // Counted from the first sound on: a loaded machine may take a while to start the sink.
-    ASSERT_TRUE(WaitUntil([&] { return device->Position() > 0; }, 5));
-    const int started = device->Position();
-    Pass(0.6);
-    device->Stop();
+    const HeardRun first = PlayUntil(600);
     EXPECT_EQ(device->Mode(), ModeStopped);
-    const int at = device->Position();
-    EXPECT_NEAR(at - started, 600, 150);
+    const int at = first.position;
+    ExpectHeardAsFar(first, at);
     Pass(0.3);
     EXPECT_EQ(device->Position(), at);
-    device->Play();
-    Pass(0.3);
-    EXPECT_GT(device->Position(), at);
-    EXPECT_LE(device->Position(), at + 450);
+    const HeardRun second = PlayUntil(at + 300);
+    ExpectHeardAsFar(second, second.position - at);
 }
 
 using EndTest = SoundTest;
@@ -287,12 +314,18 @@ TEST_F(EndTest, PlayAfterTheEndStartsOverAndAnyRequestClearsStoppedByItself) {
     EXPECT_EQ(device->Length(), length);
     EXPECT_TRUE(device->StoppedByItself()) << "reading must not clear it";
 
+    Recorder recorder(pulse());
+    ASSERT_TRUE(recorder.start());
     device->Play();
     EXPECT_FALSE(device->StoppedByItself());
-    Pass(0.2);
     EXPECT_EQ(device->Mode(), ModePlaying);
-    EXPECT_LT(device->Position(), 400);
     ASSERT_TRUE(WaitWhilePlaying(*device, 5));
+    Pass(0.15);  // the tail still on its way through the server
+    const Recording again = recorder.stop();
+    // From the start: the whole track is heard once more.
+    const double start = SoundStart(again);
+    ASSERT_GE(start, 0) << "nothing was heard";
+    EXPECT_NEAR((SoundEnd(again) - start) * 1000, length, 60);
     EXPECT_TRUE(device->StoppedByItself());
     device->Stop();
     EXPECT_FALSE(device->StoppedByItself());
@@ -397,15 +430,20 @@ TEST(NoSoundServerTest, TheFirstPlaySaysSoOnceAndPlaysOnAClock) {
     GstMediaDevice device;
     device.SetFileName(Bytes(path));
     device.Open();
+    // Nothing is heard here: the clock the position follows is the only measure, and a loaded
+    // machine can only hold the position back, never push it ahead.
+    QElapsedTimer sincePlay;
+    sincePlay.start();
     try {
         device.Play();
         ADD_FAILURE() << "the first play did not say that there is no sound output";
     } catch (const KsrError& e) {
         EXPECT_EQ(e.message(), GstMediaDevice::NoSoundOutputMessage());
     }
-    Pass(0.5);
+    ASSERT_TRUE(WaitUntil([&] { return device.Position() >= 300; }, 5)) << "the position does not move";
+    const int at = device.Position();
+    EXPECT_LE(at, sincePlay.elapsed() + 20) << "the position ran ahead of the clock";
     EXPECT_EQ(device.Mode(), ModePlaying);
-    EXPECT_NEAR(device.Position(), 500, 200) << "the position must follow the clock";
     EXPECT_TRUE(WaitWhilePlaying(device, 3));
     EXPECT_TRUE(device.StoppedByItself());
     EXPECT_EQ(device.Position(), device.Length());

@@ -1,7 +1,6 @@
 // The header read behind a cheap wav open: whatever it accepts, the engine opens the same way
 // and with the same length; whatever it refuses is opened by the engine exactly as before.
 #include <algorithm>
-#include <filesystem>
 #include <fstream>
 #include <random>
 

@@ -10,7 +10,7 @@ e2e_sound_start || { echo "pulseaudio did not start: $(cat "$E2E_TMP/pulse/log")
 M="$E2E_TMP/media"; mkdir -p "$M/Музыка"
 make_tone "$M/a.wav" 440 3
 make_tone "$M/b.wav" 660 20
-make_tone "$M/Музыка/c d.wav" 880 3
+make_tone "$M/Музыка/c d.wav" 880 12
 make_two_tones "$M/e.wav" 1320 15 550 15
 echo "not media" >"$M/notes.txt"
 PC() { playerctl -p ksr3_1 "$@" 2>/dev/null; }

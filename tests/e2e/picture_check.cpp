@@ -7,7 +7,6 @@
 //   picture_check sharpness <png> x y w h [share] the step in brightness between neighbours (0..255)
 //                                                that only that share of steps exceeds (default 1 %)
 //   picture_check differ <a.png> x y <b.png> x y w h  pixels that differ
-#include <QColor>
 #include <QImage>
 #include <QString>
 #include <algorithm>

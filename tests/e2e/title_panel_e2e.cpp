@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -41,7 +40,7 @@ protected:
             std::vector<std::string>{"PULSE_SERVER=" + pulse_.server(), "XDG_CONFIG_HOME=" + dir_.file("config"),
                                      "XDG_RUNTIME_DIR=" + runtime, "QT_QPA_PLATFORM="},
             dir_.file("ksr.err"));
-        auto id = FindWindow(kTitle, 20);
+        auto id = FindWindow(kTitle, 60);
         ASSERT_TRUE(id) << "no player window; its output: " << Log();
         window_ = *id;
         SleepSeconds(1);

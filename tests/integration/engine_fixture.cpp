@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "platform/file_system.h"
 #include "support/playlist_helpers.h"
 
 namespace ksr::test {
@@ -80,8 +81,7 @@ void EnginePlayerTest::TearDown() {
 void EnginePlayerTest::AddEntries(const std::vector<std::string>& paths) {
     for (const std::string& p : paths) {
         const QByteArray path(p.data(), qsizetype(p.size()));
-        form().ListBox1->Add(path.mid(path.lastIndexOf('/') + 1));
-        form().ListBox2->Add(path);
+        form().AppendEntry(path, ExtractName(path));
     }
 }
 

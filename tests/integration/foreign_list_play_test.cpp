@@ -2,7 +2,6 @@
 // its entries in the order of the list, a relative path and a percent-encoded URI found, an
 // address left out of the playlist.
 #include <QDir>
-#include <QFile>
 #include <QUrl>
 
 #include "engine_fixture.h"

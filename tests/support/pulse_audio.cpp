@@ -344,6 +344,12 @@ double SoundStart(const Recording& r, double level, double window, Channel c) {
     return -1;
 }
 
+double SoundEnd(const Recording& r, double level, double window, Channel c) {
+    for (double t = r.seconds() - window; t >= 0; t -= window / 4)
+        if (Rms(r, t, t + window, c) > level) return t + window;
+    return -1;
+}
+
 PrivatePulse* SuiteSoundServer::pulse_ = nullptr;
 std::string SuiteSoundServer::error_;
 

@@ -79,6 +79,9 @@ double Rms(const Recording& r, double from = 0, double to = -1, Channel c = Chan
 // -1 when it never is.
 double SoundStart(const Recording& r, double level = 0.01, double window = 0.01,
                   Channel c = Channel::Left);
+// Time (seconds) at which the last window of `window` seconds louder than `level` RMS ends;
+// -1 when none is.
+double SoundEnd(const Recording& r, double level = 0.01, double window = 0.01, Channel c = Channel::Left);
 
 // One private server for a whole test suite: started in SetUpTestSuite, its address exported so
 // that every pipeline made meanwhile plays into it, stopped in TearDownTestSuite.

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <thread>
 
 #include "platform/media/byte_source.h"
 #include "support/media_maker.h"

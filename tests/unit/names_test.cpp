@@ -1,4 +1,4 @@
-#include "playback/extract_name.h"
+#include "platform/file_system.h"
 #include "playlist/display_name.h"
 
 #include <gtest/gtest.h>

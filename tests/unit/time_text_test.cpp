@@ -34,8 +34,8 @@ TEST(ComposeTimeText, FieldsPartsAndLabel) {
         {2147483647, "596:31:23:65", {596, 31, 23, 65}, ":3 : :2"},
     };
     for (const auto& c : cases) {
-        TimeParts parts{-1, -1, -1, -1};
-        const QString text = ComposeTimeText(c.ms, &parts);
+        const TimeParts parts = SplitTime(c.ms);
+        const QString text = ComposeTimeText(c.ms);
         EXPECT_EQ(text, QString::fromLatin1(c.text)) << c.ms;
         EXPECT_EQ(parts.hours, c.parts.hours) << c.ms;
         EXPECT_EQ(parts.minutes, c.parts.minutes) << c.ms;
@@ -45,10 +45,10 @@ TEST(ComposeTimeText, FieldsPartsAndLabel) {
     }
 }
 
-TEST(ComposeTimeText, PartsAreOptionalAndNegativeReadsAsZero) {
-    EXPECT_EQ(ComposeTimeText(61000, nullptr), QStringLiteral("00:01:01:00"));
-    TimeParts parts{9, 9, 9, 9};
-    EXPECT_EQ(ComposeTimeText(-5, &parts), QStringLiteral("00:00:00:00"));
+TEST(ComposeTimeText, NegativeReadsAsZero) {
+    EXPECT_EQ(ComposeTimeText(61000), QStringLiteral("00:01:01:00"));
+    const TimeParts parts = SplitTime(-5);
+    EXPECT_EQ(ComposeTimeText(-5), QStringLiteral("00:00:00:00"));
     EXPECT_EQ(parts.hours + parts.minutes + parts.seconds + parts.hundredths, 0);
 }
 

@@ -1,6 +1,5 @@
 // The main window's keys, pressed through the window system, each against the click it stands
 // for: both run on the same playlist and device, and the device hears the same requests.
-#include <QApplication>
 #include <QTest>
 
 #include "app/application.h"

@@ -23,7 +23,6 @@ TEST_F(LoadingTest, OpenTrackSendsItsRequestsInOrder) {
     EXPECT_EQ(S(form().Caption), "b.mp3");
     EXPECT_EQ(form().TrackBar1->Position(), 0);
     EXPECT_EQ(form().TrackBar1->Max(), 9000);
-    EXPECT_EQ(form().State.DisplayScale, 100);
     EXPECT_TRUE(reports.isEmpty()) << Reports();
 }
 
@@ -35,7 +34,7 @@ TEST_F(LoadingTest, OpenTrackOfAMissingFileKeepsTheStepsBeforeTheOpen) {
     form().ListBox1->Add("gone.mp3");
     form().ListBox2->Add("/m/gone.mp3");
     PlayEntry(0);
-    ASSERT_EQ(form().State.DisplayScale, 43);
+    ASSERT_EQ(Form2->width(), 275);  // shrunk to fit
     device.Advance(2500);
     Tick();
     device.ClearLog();
@@ -45,7 +44,6 @@ TEST_F(LoadingTest, OpenTrackOfAMissingFileKeepsTheStepsBeforeTheOpen) {
     EXPECT_EQ(S(form().Caption), "gone.mp3");
     EXPECT_EQ(form().State.CurrentFile, "/m/gone.mp3");
     EXPECT_EQ(device.FileName(), "/m/gone.mp3");
-    EXPECT_EQ(form().State.DisplayScale, 100);
     EXPECT_EQ(form().TrackBar1->Position(), 2500);
     EXPECT_EQ(form().TrackBar1->Max(), 7000);
 }
@@ -122,6 +120,35 @@ TEST_F(LoadingTest, CancelledOpenDialogChangesNothing) {
     EXPECT_EQ(form().ListBox1->Count(), 1);
     EXPECT_EQ(S(form().Caption), "a.mp3");
     EXPECT_TRUE(reports.isEmpty()) << Reports();
+}
+
+// A picture that had to shrink leaves nothing behind: the next one, by either way of opening and
+// also after an open that failed, starts again from its own size.
+TEST_F(LoadingTest, EveryOpenFitsItsPictureFromItsOwnSize) {
+    StartPlayer();
+    device.media["/m/big.wmv"] = ScriptedMedium{7000, 640, 480, {}};
+    device.media["/m/small.wmv"] = ScriptedMedium{7000, 176, 144, {}};
+    form().AppendEntry("/m/big.wmv", "big.wmv");
+    form().AppendEntry("/m/gone.wmv", "gone.wmv");
+    form().AppendEntry("/m/small.wmv", "small.wmv");
+    const auto fitted = [this] { return std::pair{Form2->width(), Form2->height()}; };
+
+    PlayEntry(0);
+    ASSERT_EQ(fitted(), std::pair(275, 206));
+    PlayEntry(2);
+    EXPECT_EQ(fitted(), std::pair(176, 144));
+
+    PlayEntry(0);
+    PlayEntry(1);
+    ASSERT_EQ(reports, QStringList{"File not found"});
+    PlayEntry(2);
+    EXPECT_EQ(fitted(), std::pair(176, 144));
+
+    PlayEntry(0);
+    AnswerDialogs({QStringLiteral("/m/small.wmv")});
+    form().BitBtn12->Click();
+    EXPECT_EQ(fitted(), std::pair(176, 144));
+    EXPECT_EQ(reports.size(), 1) << Reports();
 }
 
 struct FitCase {

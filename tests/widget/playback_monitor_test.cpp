@@ -114,11 +114,6 @@ TEST_F(MonitorTest, FollowsPlaybackIntoTrackBarTextsAndThumb) {
     EXPECT_EQ(S(form().Label3->Caption()), "01:02:03:04");
     EXPECT_EQ(S(form().Label11->Caption()), "01 : 02");
     EXPECT_EQ(S(form().Label14->Caption()), "02 : 03");  // an hour or more shows only minutes and seconds
-    // The parts are those of the last text composed, the length's.
-    EXPECT_EQ(form().State.TimeHours, 1);
-    EXPECT_EQ(form().State.TimeMinutes, 2);
-    EXPECT_EQ(form().State.TimeSeconds, 3);
-    EXPECT_EQ(form().State.TimeHundredths, 4);
     EXPECT_EQ(Thumb(), 8 + 4);  // Round(62345 / 3723045 * 220) = Round(3.68)
     EXPECT_EQ(S(form().Label8->Caption()), "a.mp3");
 }

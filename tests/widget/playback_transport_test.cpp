@@ -2,7 +2,6 @@
 #include <algorithm>
 
 #include "playback_fixture.h"
-#include "ui/main_window/form2.h"
 
 namespace ksr::test {
 namespace {

@@ -7,6 +7,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 
+#include "platform/file_system.h"
 #include "support/player_fixture.h"
 #include "support/playlist_helpers.h"
 

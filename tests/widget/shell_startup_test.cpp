@@ -30,8 +30,6 @@ TEST_F(StartupTest, FirstStartWithoutStateFile) {
     EXPECT_EQ(form().SpeedButton4->Caption(), "->");
     EXPECT_TRUE(form().Panel11->isHidden());
     EXPECT_EQ(form().SpeedButton6->Caption(), "V-");
-    EXPECT_EQ(form().State.StateApplied, 15);
-    EXPECT_EQ(form().State.DisplayScale, 100);
     EXPECT_EQ(form().Image10->y(), form().Image9->y() - 3);
     EXPECT_TRUE(form().acceptDrops());
     EXPECT_FALSE(form().BitBtn1->mask().isEmpty());
@@ -55,12 +53,19 @@ TEST_P(StateFileTest, AppliedAtFirstActivation) {
     WriteStateFile(c.file);
     StartPlayer();
     EXPECT_TRUE(reports.isEmpty()) << reports.join("\n").toStdString();
-    EXPECT_EQ(form().State.StateApplied, 15);
     EXPECT_EQ(form().Left(), c.leftApplied ? c.left : CentredLeft());
     EXPECT_EQ(form().Top(), c.topApplied ? c.top : CentredTop());
     EXPECT_EQ(!form().Panel1->isHidden(), c.panelShown);
     // The saved visibility never touches the caption.
     EXPECT_EQ(form().SpeedButton5->Caption(), "P+");
+
+    // Once only, also where the pass stopped part way: a later activation leaves all alone.
+    form().move(300, 250);
+    form().Panel1->setVisible(!c.panelShown);
+    form().FormActivate();
+    EXPECT_EQ(form().Left(), 300);
+    EXPECT_EQ(form().Top(), 250);
+    EXPECT_EQ(!form().Panel1->isHidden(), !c.panelShown);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/controls.h"
+#include "platform/controls/timer.h"
 
 namespace ksr::test {
 namespace {

@@ -1,10 +1,10 @@
 #include "form_art.h"
 
 #include <QDir>
-#include <QFile>
 #include <QImage>
 
 #include "skin_art.h"
+#include "skin_files.h"
 
 namespace ksr::skin_art {
 
@@ -29,14 +29,6 @@ const SkinStyle& FormStyle() {
     return style;
 }
 
-bool Save(const QImage& img, const QString& path, QString* error) {
-    if (!img.convertToFormat(QImage::Format_RGB888).save(path, "BMP")) {
-        *error = QStringLiteral("cannot write %1").arg(path);
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 bool WriteFormPictures(const QString& folder, QString* error) {
@@ -53,17 +45,12 @@ bool WriteFormPictures(const QString& folder, QString* error) {
     };
     QByteArray list = "<RCC><qresource prefix=\"/form\">\n";
     for (const auto& [image, name] : pictures) {
-        if (!Save(image, folder + '/' + QLatin1String(name), error)) return false;
+        if (!SaveBitmap(image, folder + '/' + QLatin1String(name), error)) return false;
         list += "<file>" + QByteArray(name) + "</file>\n";
     }
     list += "</qresource></RCC>\n";
     // Written last: the build takes the list as the sign that the pictures are there.
-    QFile f(folder + QStringLiteral("/form_pictures.qrc"));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(list) != list.size()) {
-        *error = QStringLiteral("cannot write %1").arg(f.fileName());
-        return false;
-    }
-    return true;
+    return SaveText(list, folder + QStringLiteral("/form_pictures.qrc"), error);
 }
 
 }  // namespace ksr::skin_art

@@ -11,6 +11,10 @@ namespace ksr {
 
 std::unique_ptr<FileBytes> FileBytes::Open(const QByteArray& path) {
     if (path.isEmpty()) return nullptr;
+    // A pipe or a device is never opened at all: even a non-blocking open of a FIFO lets its
+    // writer in. The check after the open covers a file swapped in between.
+    struct stat before {};
+    if (::stat(path.constData(), &before) != 0 || !S_ISREG(before.st_mode)) return nullptr;
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return nullptr;

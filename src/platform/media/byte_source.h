@@ -46,7 +46,6 @@ public:
     const unsigned char* At(uint64_t pos, size_t n) override;
     // Everything from pos up to n bytes (fewer at the end of the file).
     std::vector<unsigned char> Read(uint64_t pos, size_t n);
-    int Descriptor() const { return fd_; }
 
     static constexpr size_t kWindow = 256 * 1024;
 

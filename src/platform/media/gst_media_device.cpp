@@ -96,12 +96,7 @@ void GstMediaDevice::Open() {
         if (turned_into_.path == file_ && turned_into_.uri == uri_ && probe.lengthMs) {
             // The pipeline already plays this file from its start: take it over.
             standby_ = false;
-            length_ = *probe.lengthMs;
-            position_ = 0;
-            pipeline_at_ = -1;
-            has_video_ = false;
-            mode_ = ModeStopped;
-            open_ = true;
+            StandOpenAtStart(*probe.lengthMs);
             running_ahead_ = true;
             gapless_->Adopted();
             gapless_->SetNext({});
@@ -126,12 +121,7 @@ void GstMediaDevice::Open() {
 
     // What the readers can time alone is opened from the file; the pipeline comes when needed.
     if (probe.lengthMs && !probe.needsEngine) {
-        length_ = *probe.lengthMs;
-        position_ = 0;
-        pipeline_at_ = -1;
-        has_video_ = false;
-        mode_ = ModeStopped;
-        open_ = true;
+        StandOpenAtStart(*probe.lengthMs);
         return;
     }
     try {
@@ -141,6 +131,15 @@ void GstMediaDevice::Open() {
         throw;
     }
     if (probe.lengthMs) length_ = *probe.lengthMs;
+}
+
+void GstMediaDevice::StandOpenAtStart(int lengthMs) {
+    length_ = lengthMs;
+    position_ = 0;
+    pipeline_at_ = -1;
+    has_video_ = false;
+    mode_ = ModeStopped;
+    open_ = true;
 }
 
 void GstMediaDevice::FailOpen(const QString& text) {

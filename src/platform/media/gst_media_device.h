@@ -59,6 +59,8 @@ private:
     void OpenWithEngine();
     bool BuildPipeline();
     void DestroyPipeline();
+    // Open and stopped at its start; where a pipeline stands is not known yet.
+    void StandOpenAtStart(int lengthMs);
     [[noreturn]] void FailOpen(const QString& text);
     void ReadLength();
     void Poll();

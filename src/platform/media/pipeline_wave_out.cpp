@@ -31,14 +31,6 @@ void PipelineWaveOut::Write(uint32_t value) {
     for (auto& [key, listener] : listeners) listener(value_);
 }
 
-double PipelineWaveOut::LeftGain() const {
-    return HasVolumeControl() ? double(value_ & 0xFFFFu) / 65535.0 : 1.0;
-}
-
-double PipelineWaveOut::RightGain() const {
-    return HasVolumeControl() ? double(value_ >> 16) / 65535.0 : 1.0;
-}
-
 int PipelineWaveOut::AddListener(std::function<void(uint32_t)> listener) {
     const int key = next_key_++;
     listeners_[key] = std::move(listener);

@@ -20,10 +20,6 @@ public:
     uint32_t Read() const override { return HasVolumeControl() ? value_ : 0; }
     void Write(uint32_t value) override;
 
-    // The gains the held value stands for (1.0 each when there is no volume control).
-    double LeftGain() const;
-    double RightGain() const;
-
     // Called with the new value after every Write; returns a key for RemoveListener.
     int AddListener(std::function<void(uint32_t)> listener);
     void RemoveListener(int key);

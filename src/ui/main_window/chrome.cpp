@@ -55,16 +55,28 @@ void TForm1::SpeedButton4Click() { Toggle(Panel10, SpeedButton4, "<-", "->"); }
 void TForm1::SpeedButton5Click() { Toggle(Panel1, SpeedButton5, "P+", "P-"); }
 void TForm1::SpeedButton6Click() { Toggle(Panel11, SpeedButton6, "V+", "V-"); }
 
+namespace {
+// The screen limits: the window may stand a little past the left and top edges; its right and
+// bottom limits are so far in from the screen's, the bottom one further in while the playlist
+// panel's button says it is shown.
+constexpr int kLeftmost = -24;
+constexpr int kTopmost = -16;
+constexpr int kRightLimitIn = 308;
+constexpr int kBottomLimitIn = 170;
+constexpr int kBottomLimitInWithPlaylist = 480;
+}  // namespace
+
 void TForm1::Timer3Timer() {
     SetApplicationTitle(Label8->Caption() + QStringLiteral(" - KSR3.1"));
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const int sw = screen.width(), sh = screen.height();
     // The order matters: where the limits cross, the largest Left and Top win.
-    if (Left() < -24) SetLeft(-24);
-    if (Left() > sw - 308) SetLeft(sw - 308);
-    if (Top() < -16) SetTop(-16);
-    if (SpeedButton5->Caption() == QLatin1String("P-") && Top() > sh - 170) SetTop(sh - 170);
-    if (SpeedButton5->Caption() == QLatin1String("P+") && Top() > sh - 480) SetTop(sh - 480);
+    if (Left() < kLeftmost) SetLeft(kLeftmost);
+    if (Left() > sw - kRightLimitIn) SetLeft(sw - kRightLimitIn);
+    if (Top() < kTopmost) SetTop(kTopmost);
+    if (SpeedButton5->Caption() == QLatin1String("P-") && Top() > sh - kBottomLimitIn) SetTop(sh - kBottomLimitIn);
+    if (SpeedButton5->Caption() == QLatin1String("P+") && Top() > sh - kBottomLimitInWithPlaylist)
+        SetTop(sh - kBottomLimitInWithPlaylist);
 }
 
 void TForm1::GiveButtonsTheirShapes() {

@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <cstdint>
 
-#include "platform/browser_controls.h"
+#include "platform/controls/browser_controls.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "ui/main_window/player_state.h"
@@ -121,6 +121,8 @@ public:
 
     // ---- monitor, seek bar and volume
     void Timer1Timer();
+    // The entry the monitor opens when the track ends: the next one, the first after the last.
+    int NextEntryIndex() const;
     // Tells the device which entry the monitor would open next, now and after every change of
     // the playlist or its selection.
     void QueueNextEntry();
@@ -136,10 +138,14 @@ public:
     void Image4MouseDown(const MouseArgs& a);
     void Image4MouseMove(const MouseArgs& a);
     void Image4MouseUp(const MouseArgs& a);
-    // Moves the track by ms as a click on the seek bar does.
+    // Moves the track by ms, or to a place, as a click on the seek bar does.
     void SeekBy(int ms);
+    void SeekTo(long long ms);
 
     // ---- playlist
+    // One entry: its shown name on ListBox1, its path on ListBox2.
+    void AppendEntry(const QByteArray& path, const QByteArray& name);
+    void SelectLastEntry();
     void ListBox1DblClick();
     void ListBox1MouseDown(const MouseArgs& a);
     void ListBox1MouseUp(const MouseArgs& a);

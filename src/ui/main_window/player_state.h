@@ -18,10 +18,6 @@ struct PlayerState {
     int32_t DragOffsetX = 0;
     int32_t DragOffsetY = 0;
     int32_t DisplayScale = 0;
-    int32_t TimeHours = 0;
-    int32_t TimeMinutes = 0;
-    int32_t TimeSeconds = 0;
-    int32_t TimeHundredths = 0;
     int32_t DragSourceIndex = 0;
     int32_t ListMouseDownY = 0;
     int32_t StateApplied = 0;

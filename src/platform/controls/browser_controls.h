@@ -8,31 +8,11 @@
 #include <QListWidget>
 #include <functional>
 #include <map>
-#include <optional>
 #include <vector>
 
-#include "platform/controls.h"
+#include "platform/controls/list_box.h"
 
 namespace ksr {
-
-// The drives: the mounted file systems that hold files, each named by its mount point, sorted.
-std::vector<QByteArray> MountedDrives();
-// Tests declare folders of their own as the mounted file systems (nullopt: the real ones again).
-void SetDrivesForTesting(std::optional<std::vector<QByteArray>> drives);
-
-// The drive of a folder: the innermost mount point that contains it ("/" at the least).
-QByteArray DriveOfFolder(const QByteArray& folder);
-
-// Makes folder the process's current directory, or raises "I/O error %d" with the errno.
-void EnterFolder(const QByteArray& folder);
-
-// Whether a bare file name matches a mask: patterns split at ';', "*" and "?" wildcards,
-// without regard to case.
-bool MatchesMask(const QByteArray& name, const QString& mask);
-
-// The normal files of a folder (no folders, no hidden files) that match mask, as bare names
-// sorted without regard to case. A folder that cannot be read gives none.
-std::vector<QByteArray> MatchingFiles(const QByteArray& folder, const QString& mask);
 
 // The mounted file systems that hold files, each named by its mount point.
 class TDriveComboBox : public QComboBox {
