@@ -33,23 +33,9 @@ printf '#EXTM3U\r\n#EXTINF:20,First\r\n../Музыка/первая.wav\r\n#EXTI
   "$SECOND_URI" >"$E2E_TMP/lists/mix.m3u"
 
 ksr_start
-WIN=$(wait_window "ZLT KSR 3.1 - KSR3.1" 15) || { fail "player window did not show"; cat "$E2E_TMP/ksr.err"; finish; exit 1; }
-sleep 1
-read -r X Y < <(window_pos "$WIN")
-LX=$((X + 24 + 8 + 60)); LY=$((Y + 169 + 8))
+ksr_main_window || { fail "player window did not show"; cat "$E2E_TMP/ksr.err"; finish; exit 1; }
 
-# "Загр", "Загрузить плейлист", the list's path typed into the dialog.
-xdotool mousemove $((X + 24 + 171 + 20)) $((Y + 169 + 293 + 6)) click 1
-sleep 0.5
-xdotool key Down Down Return
-if wait_window "Открыть" 10 >/dev/null; then
-  xdotool mousemove $((X + 24 + 171 + 20)) $((Y + 169 + 200))
-  xdotool type --delay 20 -- "$E2E_TMP/lists/mix.m3u"
-  sleep 0.3
-  xdotool key Return
-else
-  fail "no load dialog"
-fi
+ksr_load_list "$E2E_TMP/lists/mix.m3u" >/dev/null || fail "no load dialog"
 # One report for the address left out; its box is closed with Return.
 for i in $(seq 1 50); do grep -q '^ksr3.1: ' "$E2E_TMP/ksr.err" && break; sleep 0.1; done
 if grep -q '^ksr3.1: Список .*пропущено записей: 1 (адреса http' "$E2E_TMP/ksr.err"; then

@@ -62,6 +62,30 @@ window_pos() {
   xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}'
 }
 
+# Waits for the player's main window; sets WIN, its place X Y, and LX LY, a point in the playlist's
+# first row (the playlist panel sits at (24, 169) in the window, the list at (8, 8) in it, 13-pixel rows).
+ksr_main_window() {
+  WIN=$(wait_window "ZLT KSR 3.1 - KSR3.1" 15) || return 1
+  sleep 1
+  read -r X Y < <(window_pos "$WIN")
+  LX=$((X + 24 + 8 + 60)); LY=$((Y + 169 + 8))
+}
+
+# "Загр" (Label13 at (171, 293) in the panel), "Загрузить плейлист" by keyboard, the list's path typed
+# into the dialog. Prints the dialog's id; fails when no dialog shows.
+ksr_load_list() {
+  local dialog
+  xdotool mousemove $((X + 24 + 171 + 20)) $((Y + 169 + 293 + 6)) click 1
+  sleep 0.5
+  xdotool key Down Down Return
+  dialog=$(wait_window "Открыть" 10) || return 1
+  xdotool mousemove $((X + 24 + 171 + 20)) $((Y + 169 + 200))  # off the dialog's completer
+  xdotool type --delay 20 -- "$1"
+  sleep 0.3
+  xdotool key Return
+  echo "$dialog"
+}
+
 wait_exit() {
   local pid="$1" limit="${2:-10}" i
   for i in $(seq 1 $((limit * 10))); do

@@ -16,24 +16,10 @@ tone 880 "$E2E_TMP/b.wav"
 printf '%s\r\n%s\r\n' "$E2E_TMP/a.wav" "$E2E_TMP/b.wav" >"$E2E_TMP/two.pls"
 
 ksr_start
-WIN=$(wait_window "ZLT KSR 3.1 - KSR3.1" 15) || { fail "player window did not show"; cat "$E2E_TMP/ksr.err"; finish; exit 1; }
+ksr_main_window || { fail "player window did not show"; cat "$E2E_TMP/ksr.err"; finish; exit 1; }
 pass "the window starts without a sound server"
-sleep 1
-read -r X Y < <(window_pos "$WIN")
-LX=$((X + 24 + 8 + 60)); LY=$((Y + 169 + 8))
 
-# "Загр", "Загрузить плейлист", the list's path typed into the dialog.
-xdotool mousemove $((X + 24 + 171 + 20)) $((Y + 169 + 293 + 6)) click 1
-sleep 0.5
-xdotool key Down Down Return
-if wait_window "Открыть" 10 >/dev/null; then
-  xdotool mousemove $((X + 24 + 171 + 20)) $((Y + 169 + 200))
-  xdotool type --delay 20 -- "$E2E_TMP/two.pls"
-  sleep 0.3
-  xdotool key Return
-else
-  fail "no load dialog"
-fi
+ksr_load_list "$E2E_TMP/two.pls" >/dev/null || fail "no load dialog"
 sleep 0.5
 
 # The first entry played with Return.

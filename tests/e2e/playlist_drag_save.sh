@@ -29,11 +29,7 @@ wait_gone() {
 }
 
 ksr_start
-WIN=$(wait_window "ZLT KSR 3.1 - KSR3.1" 15) || { fail "player window did not show"; cat "$E2E_TMP/ksr.err"; finish; exit 1; }
-sleep 1
-read -r X Y < <(window_pos "$WIN")
-# The playlist panel sits at (24, 169) in the window; the list at (8, 8) in it, 13-pixel rows.
-LX=$((X + 24 + 8 + 60)); LY=$((Y + 169 + 8))
+ksr_main_window || { fail "player window did not show"; cat "$E2E_TMP/ksr.err"; finish; exit 1; }
 
 # "Загр" (Label13 at (171, 293) in the panel), then the second menu item by keyboard.
 xdotool mousemove $((X + 24 + 171 + 20)) $((Y + 169 + 293 + 6)) click 1

@@ -30,23 +30,9 @@ DATA=$(stat -c %s "$M/alaw.raw")
 printf '%s\r\n' "$M/stall.mid" "$M/really_an_mp3.wav" "$M/zeros.mp3" "$M/alaw_extensible.wav" >"$E2E_TMP/list.pls"
 
 ksr_start
-WIN=$(wait_window "ZLT KSR 3.1 - KSR3.1" 15) || { fail "player window did not show"; cat "$E2E_TMP/ksr.err"; finish; exit 1; }
-sleep 1
-read -r X Y < <(window_pos "$WIN")
-LX=$((X + 24 + 8 + 60)); LY=$((Y + 169 + 8))
+ksr_main_window || { fail "player window did not show"; cat "$E2E_TMP/ksr.err"; finish; exit 1; }
 
-# "Загр", "Загрузить плейлист", the list's path typed into the dialog.
-xdotool mousemove $((X + 24 + 171 + 20)) $((Y + 169 + 293 + 6)) click 1
-sleep 0.5
-xdotool key Down Down Return
-if wait_window "Открыть" 10 >/dev/null; then
-  xdotool mousemove $((X + 24 + 171 + 20)) $((Y + 169 + 200))
-  xdotool type --delay 20 -- "$E2E_TMP/list.pls"
-  sleep 0.3
-  xdotool key Return
-else
-  fail "no load dialog"
-fi
+ksr_load_list "$E2E_TMP/list.pls" >/dev/null || fail "no load dialog"
 sleep 1
 
 # The MIDI entry: it sounds, and the window still answers (its title follows the track).
