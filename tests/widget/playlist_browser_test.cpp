@@ -316,7 +316,9 @@ TEST_F(BrowserStartTest, TheControlsStartAtTheCurrentDirectoryOfStartUp) {
     WriteBytes(scratch.filePath(QStringLiteral("start.mp3")), "x");
     QDir::setCurrent(scratch.path());
     StartPlayer();
-    EXPECT_EQ(form().DirectoryListBox1->Directory(), here) << "the main window's constructor calls InitFolderBrowser()";
+    // The browser is filled once the window is on the screen (at the latest a second after it was made).
+    for (int i = 0; i < 300 && form().DirectoryListBox1->Directory().isEmpty(); ++i) ProcessEvents(10);
+    EXPECT_EQ(form().DirectoryListBox1->Directory(), here) << "the browser starts at the folder of start-up";
     EXPECT_EQ(form().FileListBox1->Items(), std::vector<QByteArray>({"start.mp3"}));
 }
 

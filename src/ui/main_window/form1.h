@@ -207,6 +207,8 @@ private:
     bool density_pending_ = false;
     qreal density_ratio_ = 0;  // the screen ratio the pictures and shapes were last matched to
     qreal key_ratio_ = 0;      // the screen ratio of the last see-through outline
+    void StartFolderBrowser();  // once: at the first paint on the screen, or a second after creation
+    static constexpr int kBrowserStartLatestMs = 1000;
     bool browser_started_ = false;
 };
 

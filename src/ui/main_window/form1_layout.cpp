@@ -127,6 +127,14 @@ TForm1::TForm1(const PlayerServices& services)
     Timer1->SetEnabled(true);
     Timer2->SetEnabled(true);
     Timer3->SetEnabled(true);
+    // A window that is slow to reach the screen, or never does, still gets its browser.
+    QTimer::singleShot(kBrowserStartLatestMs, this, [this] { StartFolderBrowser(); });
+}
+
+void TForm1::StartFolderBrowser() {
+    if (browser_started_) return;
+    browser_started_ = true;
+    Dispatch([this] { InitFolderBrowser(); });
 }
 
 TForm1::~TForm1() {
@@ -438,8 +446,7 @@ void TForm1::paintEvent(QPaintEvent*) {
         // The browser's controls take the folder of start-up once the window is on the screen
         // (not at the outline's grab): the panel they sit on starts hidden, and reading a folder
         // can take a while.
-        browser_started_ = true;
-        QTimer::singleShot(0, this, [this] { Dispatch([this] { InitFolderBrowser(); }); });
+        QTimer::singleShot(0, this, [this] { StartFolderBrowser(); });
     }
     QPainter p(this);
     p.fillRect(rect(), ToQColor(clMaroon));
