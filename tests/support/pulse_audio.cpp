@@ -1,5 +1,6 @@
 #include "support/pulse_audio.h"
 
+#include "support/child_process.h"
 #include "support/media_maker.h"
 
 #include <fcntl.h>
@@ -31,33 +32,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Starts a child that dies with us; its output goes to outPath. Everything the child needs is
-// prepared before fork, since only async-signal-safe calls are allowed after it.
-pid_t SpawnTo(const std::vector<std::string>& argv, const std::vector<std::string>& env, int out) {
-    const std::string program = FindProgram(argv.at(0));
-    std::vector<char*> args, envp;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    const pid_t parent = getpid();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != parent) _exit(1);
-        dup2(out, 1);
-        dup2(out, 2);
-        execve(program.c_str(), args.data(), envp.data());
-        _exit(127);
-    }
-    return pid;
-}
-
 pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
             const std::string& outPath) {
     const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (out < 0) return -1;
-    const pid_t pid = SpawnTo(argv, env, out);
+    const pid_t pid = SpawnChild(argv, env, out);
     close(out);
     return pid;
 }
@@ -197,7 +176,7 @@ bool PrivatePulse::start(std::string* error) {
 bool PrivatePulse::KeepSinkAwake() {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return false;
-    keeper_ = SpawnTo({"parec", "--server=" + server(), "--device=" + monitor(), "--format=s16le",
+    keeper_ = SpawnChild({"parec", "--server=" + server(), "--device=" + monitor(), "--format=s16le",
                        "--rate=44100", "--channels=2", "--raw", "--latency-msec=10"},
                       Environment({}), fds[1]);
     close(fds[1]);

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <thread>
 
+#include "support/child_process.h"
 #include "support/media_maker.h"
 
 extern char** environ;
@@ -39,28 +40,6 @@ std::vector<std::string> EnvironmentWith(const std::vector<std::string>& changes
     return env;
 }
 
-// Everything the child needs is made before fork: only async-signal-safe calls after it.
-pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, int out) {
-    const std::string program = FindProgram(argv.at(0));
-    std::vector<char*> args, envp;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    const pid_t parent = getpid();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != parent) _exit(1);
-        if (out >= 0) {
-            dup2(out, 1);
-            dup2(out, 2);
-        }
-        execve(program.c_str(), args.data(), envp.data());
-        _exit(127);
-    }
-    return pid;
-}
 
 void End(pid_t pid) {
     if (pid <= 0) return;
@@ -143,7 +122,7 @@ void XSession::stop() {
 Program::Program(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                  const std::string& logPath) {
     const int out = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    pid_ = Spawn(argv, EnvironmentWith(env), out);
+    pid_ = SpawnChild(argv, EnvironmentWith(env), out);
     if (out >= 0) close(out);
 }
 

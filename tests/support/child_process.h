@@ -1,0 +1,13 @@
+#pragma once
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace ksr::test {
+
+// Starts a program (found on PATH) that dies with the test process; its standard output and error
+// go to `out`, or stay ours when `out` is negative.
+pid_t SpawnChild(const std::vector<std::string>& argv, const std::vector<std::string>& env, int out);
+
+}  // namespace ksr::test
