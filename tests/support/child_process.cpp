@@ -1,8 +1,12 @@
 #include "support/child_process.h"
 
 #include <signal.h>
+#include <sys/wait.h>
 #include <sys/prctl.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include "support/media_maker.h"
 
@@ -29,6 +33,21 @@ pid_t SpawnChild(const std::vector<std::string>& argv, const std::vector<std::st
         _exit(127);
     }
     return pid;
+}
+
+void EndChild(pid_t pid, int signal) {
+    if (pid <= 0) return;
+    kill(pid, signal);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 }  // namespace ksr::test

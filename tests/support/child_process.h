@@ -10,4 +10,7 @@ namespace ksr::test {
 // go to `out`, or stay ours when `out` is negative.
 pid_t SpawnChild(const std::vector<std::string>& argv, const std::vector<std::string>& env, int out);
 
+// Sends `signal` and waits up to 3 s for the child to end, then kills it.
+void EndChild(pid_t pid, int signal);
+
 }  // namespace ksr::test

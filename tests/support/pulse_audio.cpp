@@ -54,20 +54,6 @@ std::vector<std::string> Environment(const std::vector<std::string>& replace) {
     return env;
 }
 
-void EndChild(pid_t pid, int signal) {
-    if (pid <= 0) return;
-    kill(pid, signal);
-    const auto deadline = Clock::now() + std::chrono::seconds(3);
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (Clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
 
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

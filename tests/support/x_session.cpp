@@ -41,20 +41,6 @@ std::vector<std::string> EnvironmentWith(const std::vector<std::string>& changes
 }
 
 
-void End(pid_t pid) {
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    const auto deadline = Clock::now() + std::chrono::seconds(3);
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (Clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
 
 std::string Output(const std::vector<std::string>& argv) {
     std::string out;
@@ -113,7 +99,7 @@ bool XSession::start(const std::string& screen, std::string* error) {
 }
 
 void XSession::stop() {
-    End(pid_);
+    EndChild(pid_, SIGTERM);
     pid_ = -1;
     if (!dir_.empty()) std::filesystem::remove_all(dir_);
     dir_.clear();
@@ -126,7 +112,7 @@ Program::Program(const std::vector<std::string>& argv, const std::vector<std::st
     if (out >= 0) close(out);
 }
 
-Program::~Program() { End(pid_); }
+Program::~Program() { EndChild(pid_, SIGTERM); }
 
 bool Program::running() {
     if (pid_ <= 0) return false;
