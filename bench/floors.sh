@@ -106,14 +106,16 @@ cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null || echo 0; }
 rss_mb() { awk '/VmRSS/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status" 2>/dev/null || echo none; }
 stop_pid() { kill "$1" 2>/dev/null; wait_exit "$1" 5 || kill -9 "$1" 2>/dev/null; wait "$1" 2>/dev/null; }
 
-# Milliseconds from launch until a window of that name is mapped, into LAUNCH_MS; sets LAUNCHED_PID.
-launch_ms() {  # name command...
+# Milliseconds from launch until a window of one of those names (an extended pattern: the player's
+# title changes at its first tick) is mapped, into LAUNCH_MS; sets LAUNCHED_PID. The player's own
+# start-up milestones (KSR_STARTUP_TRACE) are appended to $T/trace.
+launch_ms() {  # names command...
   local name="$1" t0 id i; shift
   t0=$(now_ns)
-  "$@" >/dev/null 2>&1 &
+  KSR_STARTUP_TRACE="$t0" "$@" >/dev/null 2>>"$T/trace" &
   LAUNCHED_PID=$!; E2E_PIDS+=($LAUNCHED_PID)
   for i in $(seq 1 2000); do
-    id=$(xwininfo -root -children 2>/dev/null | grep -F "\"$name\"" | awk '{ print $1 }' | head -n 1)
+    id=$(xwininfo -root -children 2>/dev/null | grep -E "\"($name)\"" | awk '{ print $1 }' | head -n 1)
     if [ -n "$id" ] && xwininfo -id "$id" 2>/dev/null | grep -q IsViewable; then
       LAUNCH_MS=$(( ($(now_ns) - t0) / 1000000 )); return 0
     fi
@@ -145,11 +147,19 @@ declare -A FIG FLOOR
 # --- launch -------------------------------------------------------------------------------------
 k=(); b=()
 for r in $(seq 1 "$ROUNDS"); do
-  launch_ms "ZLT KSR 3.1 - KSR3.1" "$KSR_BIN"; k+=("$LAUNCH_MS"); stop_pid "$LAUNCHED_PID"
+  launch_ms 'ksr3\.1|ZLT KSR 3\.1 - KSR3\.1' "$KSR_BIN"; k+=("$LAUNCH_MS"); stop_pid "$LAUNCHED_PID"
   launch_ms bare663 "$T/bare"; b+=("$LAUNCH_MS"); stop_pid "$LAUNCHED_PID"
 done
 FIG[launch]=$(median "${k[@]}"); FLOOR[launch]=$(median "${b[@]}")
 echo "launch runs (ms): ksr ${k[*]} | bare Qt window ${b[*]}"
+# Where the player's launch went: each milestone's median time after the launch, in order.
+echo "player start-up, median ms after launch:"
+awk '$1 == "ksr-startup" { name = $3; for (i = 4; i <= NF; i++) name = name " " $i
+       if (!(name in n)) order[++count] = name; v[name, ++n[name]] = $2 }
+     END { for (j = 1; j <= count; j++) { m = order[j]; c = n[m]
+             for (a = 1; a <= c; a++) s[a] = v[m, a]
+             for (a = 1; a <= c; a++) for (b = a + 1; b <= c; b++) if (s[b] < s[a]) { t = s[a]; s[a] = s[b]; s[b] = t }
+             printf "  %8.1f  %s\n", (c % 2 ? s[(c + 1) / 2] : (s[c / 2] + s[c / 2 + 1]) / 2), m } }' "$T/trace" 2>/dev/null
 
 # --- idle CPU: both windows open side by side ---------------------------------------------------
 ksr_start; wait_window "ZLT KSR 3.1 - KSR3.1" 15 >/dev/null

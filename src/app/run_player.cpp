@@ -12,10 +12,10 @@
 #include "desktop/session.h"
 #include "desktop/single_instance.h"
 #include "platform/dispatcher.h"
-#include "platform/font_warmup.h"
 #include "platform/media/engine_start.h"
 #include "platform/media/gst_media_device.h"
 #include "platform/media/pipeline_wave_out.h"
+#include "platform/startup_trace.h"
 
 namespace ksr {
 namespace {
@@ -44,6 +44,7 @@ bool HandOverWithoutDisplay(const char* program, const ResolvedArguments& resolv
 }  // namespace
 
 int RunPlayer(int argc, char** argv) {
+    TraceStartup("main");
     std::vector<QByteArray> args(argv, argv + argc);
     const CommandLine commandLine = ParseCommandLine(args);
     if (commandLine.exitCode >= 0) {
@@ -70,24 +71,19 @@ int RunPlayer(int argc, char** argv) {
     }
     int qtArgc = int(qtArgs.size());
     qtArgs.push_back(nullptr);
-    // The engine and the fonts are made ready beside the window, which shows without waiting for them.
-    StartEngineInBackground();
-    WarmFontsInBackground();
+    // Nothing of the media engine comes before the window is on the screen.
+    TraceStartup("application to be made");
     QApplication app(qtArgc, qtArgs.data());
+    TraceStartup("application made");
     ReleaseDisplayProbe();
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopEntryId));
     LoadQtTranslations(app);
 
     WriteReports(resolved.reports);
+    // The bus is asked whether a player runs while this one's window is made; the window is
+    // shown only once the name is this launch's.
     SingleInstance instance;
-    QStringList handOverReports;
-    const SingleInstance::Role role =
-        instance.Start(resolved.paths, commandLine.enqueue, !commandLine.newInstance, &handOverReports);
-    if (role == SingleInstance::Role::HandedOver) {
-        WriteReports(handOverReports);
-        EnsureEngine();  // the start under way ends before the program does
-        return 0;
-    }
+    instance.Claim(resolved.paths, commandLine.enqueue, !commandLine.newInstance);
 
     SetApplicationTitle(QStringLiteral("ksr3.1"));
     PipelineWaveOut waveOut;
@@ -96,18 +92,31 @@ int RunPlayer(int argc, char** argv) {
     services.media = &device;
     services.waveOut = &waveOut;
     CreateApplicationWindows(services);
+
+    QStringList handOverReports;
+    if (instance.Settle(&handOverReports) == SingleInstance::Role::HandedOver) {
+        WriteReports(handOverReports);
+        DestroyApplicationWindows();
+        return 0;
+    }
+    TraceStartup("single instance claimed");
     ShowMainWindow();
+    TraceStartup("main window shown");
 
     WindowCommands commands(Form1);
-    WriteReports(TakeArguments(commands, resolved.paths, commandLine.enqueue));
-    instance.Attach(&commands);
+    // The files of the command line, and those handed over meanwhile, once the window is seen.
+    Form1->WhenOnScreen([&] {
+        WriteReports(TakeArguments(commands, resolved.paths, commandLine.enqueue));
+        instance.Attach(&commands);
+    });
     Mpris mpris(&commands);
     mpris.Publish();
     CloseOnSessionEnd(app, [&commands] { commands.Quit(); });
 
+    TraceStartup("desktop services published");
     const int rc = app.exec();
     DestroyApplicationWindows();
-    EnsureEngine();  // a start still under way ends before the program does
+    FinishEngineStart();  // a start still under way ends before the program does
     return rc;
 }
 

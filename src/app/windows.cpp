@@ -4,6 +4,8 @@
 
 #include "app/application.h"
 #include "platform/dispatcher.h"
+#include "platform/media/engine_start.h"
+#include "platform/startup_trace.h"
 #include "ui/about/about_form.h"
 #include "ui/main_window/form2.h"
 
@@ -22,12 +24,15 @@ void CreateApplicationWindows(const PlayerServices& services) {
     });
     // Each global reference is set before its creation handler runs.
     Form1 = new TForm1(services);
+    TraceStartup("main window built");
     Dispatch([] { Form1->FormCreate(); });
+    TraceStartup("main window created");
     Form2 = new TForm2;
-    Form3 = new TForm3;
-    Dispatch([] { Form3->FormCreate(); });
-    f_about = new Tf_about;
-    Dispatch([] { f_about->FormCreate(); });
+    // The media engine starts on its worker thread once the window is seen; a request that needs
+    // it first (a file of the command line) waits for it.
+    Form1->WhenOnScreen([] { StartEngineInBackground(); });
+    // The about boxes are never shown at start-up: they are made once the main window is seen.
+    Form1->WhenOnScreen([] { CreateAboutBoxes(); });
 }
 
 void ShowMainWindow() {
@@ -43,10 +48,7 @@ void ShowMainWindow() {
 }
 
 void DestroyApplicationWindows() {
-    delete f_about;
-    f_about = nullptr;
-    delete Form3;
-    Form3 = nullptr;
+    DestroyAboutBoxes();
     delete Form2;
     Form2 = nullptr;
     delete Form1;

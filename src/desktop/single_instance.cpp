@@ -43,6 +43,18 @@ SingleInstance::Role SingleInstance::Start(const QList<QByteArray>& paths, bool 
     return Role::HandedOver;
 }
 
+void SingleInstance::Claim(const QList<QByteArray>& paths, bool enqueue, bool handOver) {
+    claim_ = std::async(std::launch::async,
+                        [this, paths, enqueue, handOver] { return Start(paths, enqueue, handOver, &claim_reports_); });
+}
+
+SingleInstance::Role SingleInstance::Settle(QStringList* reports) {
+    if (!claim_.valid()) return Role::Alone;
+    const Role role = claim_.get();
+    if (reports) *reports = claim_reports_;
+    return role;
+}
+
 void SingleInstance::Attach(PlayerCommands* player) {
     player_ = player;
     std::vector<Pending> pending;

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 #include <QStringList>
+#include <future>
 #include <vector>
 
 namespace ksr {
@@ -28,6 +29,10 @@ public:
     // handOver false: never hand over (the name is still taken when it is free).
     // reports receives what the running player refused.
     Role Start(const QList<QByteArray>& paths, bool enqueue, bool handOver, QStringList* reports);
+    // Start on a worker thread, so that the window is made while the bus answers; Settle waits
+    // for the role (the reports are taken then). The object must outlive the claim.
+    void Claim(const QList<QByteArray>& paths, bool enqueue, bool handOver);
+    Role Settle(QStringList* reports);
 
     // Requests that came before the player was ready are served now.
     void Attach(PlayerCommands* player);
@@ -45,6 +50,8 @@ private:
     };
     PlayerCommands* player_ = nullptr;
     std::vector<Pending> pending_;
+    std::future<Role> claim_;
+    QStringList claim_reports_;
 };
 
 }  // namespace ksr

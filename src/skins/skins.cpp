@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QImage>
 
+#include "platform/controls/bitmaps.h"
 #include "platform/paths.h"
 #include "platform/text_lines.h"
 #include "skins/colour_file.h"
@@ -14,7 +15,10 @@ namespace ksr {
 
 void TForm1::ShowFormPictures() {
     InitFormPictures();
-    auto picture = [](const char* file) { return QImage(QStringLiteral(":/form/") + QLatin1String(file)); };
+    auto picture = [](const char* file) {
+        QFile f(QStringLiteral(":/form/") + QLatin1String(file));
+        return f.open(QIODevice::ReadOnly) ? DecodePicture(f.readAll()) : QImage();
+    };
     const QImage skin = picture("skin.bmp"), bar = picture("polosa.bmp"), thumb = picture("shtuka.bmp"),
                  display = picture("display_info.bmp");
     for (TImage* i : {Image1, Image2, Image5}) i->SetPicture(skin);

@@ -52,6 +52,10 @@ void PlayerFixture::StartPlayer(bool liveTimers) {
     }
     ShowMainWindow();
     ProcessEvents();
+    // What waits for the window to be seen (the about boxes, the folder browser) is there too.
+    QElapsedTimer t;
+    t.start();
+    while (!Form1->ReachedScreen() && t.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 void PlayerFixture::Tick(int count) {

@@ -1,6 +1,9 @@
 #include "platform/controls/bitmaps.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImageReader>
+#include <QHash>
 #include <cerrno>
 #include <cstring>
 
@@ -28,13 +31,30 @@ QImage KeyedByBottomLeft(const QImage& source) {
     return img;
 }
 
+// A skin names one file for several pictures: its bytes are decoded once, and again only when
+// they changed. A few skins' worth of files are remembered.
+QImage Decoded(const QString& path, const QByteArray& bytes) {
+    struct Entry {
+        QByteArray bytes;
+        QImage image;
+    };
+    constexpr qsizetype kRemembered = 40;
+    thread_local QHash<QString, Entry> last;
+    const auto it = last.constFind(path);
+    if (it != last.constEnd() && it->bytes == bytes) return it->image;
+    QImage image = DecodePicture(bytes);
+    if (last.size() >= kRemembered) last.clear();
+    last.insert(path, {bytes, image});
+    return image;
+}
+
 QImage ReadBitmap(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         throw KsrError(CannotOpenFileMessage(path, SystemReason(errno ? errno : ENOENT)));
     }
-    QImage image;
-    if (!image.loadFromData(f.readAll()) || image.isNull()) {
+    const QImage image = Decoded(path, f.readAll());
+    if (image.isNull()) {
         throw KsrError(QStringLiteral("Bitmap image is not valid"));
     }
     return image;
@@ -61,6 +81,19 @@ QPixmap DensePixmap(const QString& path, const QImage& picture, qreal ratio, boo
 
 }  // namespace
 
+QImage DecodePicture(const QByteArray& bytes) {
+    // Tried as a bitmap first, without guessing, so that no image plugin is loaded (loading
+    // them all to ask each costs milliseconds); a file of another kind is still read by its content.
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader bitmap(&buffer, "bmp");
+    bitmap.setAutoDetectImageFormat(false);
+    QImage image = bitmap.read();
+    if (image.isNull()) image.loadFromData(bytes);
+    return image;
+}
+
 void ScreenBitmap::Load(const QString& path) {
     QImage image = ReadBitmap(path);
     path_ = path;
@@ -74,7 +107,24 @@ void ScreenBitmap::Set(const QImage& image) {
 
 void ScreenBitmap::Build(qreal ratio, bool keyed) {
     built_ratio_ = ratio;
-    pixmap_ = DensePixmap(path_, image_, ratio, keyed, &shown_density_);
+    keyed_ = keyed;
+    made_ = false;
+}
+
+void ScreenBitmap::MakePixmap() const {
+    if (made_) return;
+    made_ = true;
+    pixmap_ = DensePixmap(path_, image_, built_ratio_, keyed_, &shown_density_);
+}
+
+const QPixmap& ScreenBitmap::Pixmap() const {
+    MakePixmap();
+    return pixmap_;
+}
+
+double ScreenBitmap::ShownDensity() const {
+    MakePixmap();
+    return shown_density_;
 }
 
 }  // namespace ksr

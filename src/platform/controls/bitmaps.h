@@ -6,6 +6,9 @@
 
 namespace ksr {
 
+// A picture file's bytes decoded: a bitmap, or any other kind Qt reads; null when unreadable.
+QImage DecodePicture(const QByteArray& bytes);
+
 // The scale-1 image, loaded from a file or set in code, and the pixmap made of it for the
 // screen's density: a denser file beside the loaded one where there is one (see
 // dense_pictures.h), covering the logical size of the scale-1 image.
@@ -15,21 +18,26 @@ public:
     void Load(const QString& path);
     // A bitmap set in code has no denser files.
     void Set(const QImage& image);
-    // Makes the pixmap for the ratio, keyed by the image's bottom-left pixel when asked.
+    // The pixmap for the ratio, keyed by the image's bottom-left pixel when asked. It is made
+    // when first wanted, so a picture replaced before it is drawn (a window's own pictures under
+    // its first skin) costs no pixmap.
     void Build(qreal ratio, bool keyed);
     qreal BuiltRatio() const { return built_ratio_; }
 
     const QImage& Image() const { return image_; }
-    const QPixmap& Pixmap() const { return pixmap_; }
+    const QPixmap& Pixmap() const;
     // The screen's own where a denser picture had to be brought down to it.
-    double ShownDensity() const { return shown_density_; }
+    double ShownDensity() const;
 
 private:
+    void MakePixmap() const;
     QImage image_;
     QString path_;
-    QPixmap pixmap_;
-    double shown_density_ = 1.0;
     qreal built_ratio_ = 0;
+    bool keyed_ = false;
+    mutable bool made_ = true;
+    mutable QPixmap pixmap_;
+    mutable double shown_density_ = 1.0;
 };
 
 }  // namespace ksr

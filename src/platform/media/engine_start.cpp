@@ -35,6 +35,20 @@ void StartEngineInBackground() {
     std::thread(std::move(task)).detach();
 }
 
+bool EngineReady() {
+    std::lock_guard lock(gate);
+    return started.valid() && started.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+void FinishEngineStart() {
+    std::shared_future<void> wait;
+    {
+        std::lock_guard lock(gate);
+        wait = started;
+    }
+    if (wait.valid()) wait.wait();
+}
+
 void EnsureEngine() {
     std::shared_future<void> wait;
     {

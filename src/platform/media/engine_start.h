@@ -7,5 +7,9 @@ namespace ksr {
 // calls EnsureEngine first, which waits for that start (or starts it here when none was begun).
 void StartEngineInBackground();
 void EnsureEngine();
+// Whether the engine has started; never waits.
+bool EngineReady();
+// Waits for a start under way (a program ends after it); begins none.
+void FinishEngineStart();
 
 }  // namespace ksr

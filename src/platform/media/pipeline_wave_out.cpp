@@ -19,7 +19,12 @@ bool GainElementExists() {
 PipelineWaveOut::PipelineWaveOut() = default;
 
 bool PipelineWaveOut::HasVolumeControl() const {
-    if (!capable_) capable_ = GainElementExists();
+    if (!capable_) {
+        // Until the engine has started the gain is taken to be there, so that nothing of the
+        // start-up waits for it or starts it; the value is kept meanwhile.
+        if (!EngineReady()) return true;
+        capable_ = GainElementExists();
+    }
     return *capable_;
 }
 

@@ -15,7 +15,7 @@ public:
     PipelineWaveOut();
 
     // True when the gain element exists on this machine; without it the value reads 0. Asked
-    // at first need, when the engine has started.
+    // at the first need after the engine has started, and taken as true before.
     bool HasVolumeControl() const override;
     uint32_t Read() const override { return HasVolumeControl() ? value_ : 0; }
     void Write(uint32_t value) override;

@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QScreen>
 
+#include "platform/dispatcher.h"
 #include "platform/memory_status.h"
 #include "ui/main_window/program_icon.h"
 
@@ -204,7 +205,24 @@ void Tf_about::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
 }
 
+void CreateAboutBoxes() {
+    if (Form3) return;
+    // Each global reference is set before its creation handler runs.
+    Form3 = new TForm3;
+    Dispatch([] { Form3->FormCreate(); });
+    f_about = new Tf_about;
+    Dispatch([] { f_about->FormCreate(); });
+}
+
+void DestroyAboutBoxes() {
+    delete f_about;
+    f_about = nullptr;
+    delete Form3;
+    Form3 = nullptr;
+}
+
 void ShowAboutBox() {
+    CreateAboutBoxes();
     if (!f_about) return;
     f_about->show();
     f_about->raise();

@@ -45,6 +45,11 @@ public:
 extern Tf_about* f_about;
 extern TForm3* Form3;
 
+// Both boxes with their memory status, made once: after the main window is on the screen, or
+// when the about box is asked for before that.
+void CreateAboutBoxes();
+void DestroyAboutBoxes();
+
 // Modeless: the main window and its timers go on; a shown box comes to the front.
 void ShowAboutBox();
 

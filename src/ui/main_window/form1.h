@@ -3,6 +3,8 @@
 // handlers of every subsystem. The handlers are defined in the folder of the subsystem they belong to.
 #include <QWidget>
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "platform/controls/browser_controls.h"
 #include "platform/controls.h"
@@ -185,6 +187,9 @@ public:
     void UpdateColorKey();
     // Pictures, button shapes and the outline drawn again for the screen's scale now.
     void MatchScreenDensity();
+    // Runs the work at the first paint on the screen (see ReachScreen), or at once once it came.
+    void WhenOnScreen(std::function<void()> work);
+    bool ReachedScreen() const { return on_screen_reached_; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -207,9 +212,13 @@ private:
     bool density_pending_ = false;
     qreal density_ratio_ = 0;  // the screen ratio the pictures and shapes were last matched to
     qreal key_ratio_ = 0;      // the screen ratio of the last see-through outline
-    void StartFolderBrowser();  // once: at the first paint on the screen, or a second after creation
-    static constexpr int kBrowserStartLatestMs = 1000;
-    bool browser_started_ = false;
+    // What can wait until the window is on the screen (the folder browser, the media engine, the
+    // other windows) runs once: at the first paint on the screen, or a second after creation at
+    // the latest, for a window that is slow to get there or never does.
+    static constexpr int kOnScreenLatestMs = 1000;
+    std::vector<std::function<void()>> on_screen_;
+    bool on_screen_reached_ = false;
+    void ReachScreen();
 };
 
 extern TForm1* Form1;

@@ -16,6 +16,7 @@
 #include "platform/dispatcher.h"
 #include "platform/media/media_device.h"
 #include "platform/regions.h"
+#include "platform/startup_trace.h"
 #include "platform/window_shape.h"
 #include "ui/main_window/form1.h"
 #include "ui/main_window/program_icon.h"
@@ -127,14 +128,27 @@ TForm1::TForm1(const PlayerServices& services)
     Timer1->SetEnabled(true);
     Timer2->SetEnabled(true);
     Timer3->SetEnabled(true);
-    // A window that is slow to reach the screen, or never does, still gets its browser.
-    QTimer::singleShot(kBrowserStartLatestMs, this, [this] { StartFolderBrowser(); });
+    // The browser's controls take the folder of start-up once the window is on the screen: the
+    // panel they sit on starts hidden, and reading a folder can take a while.
+    WhenOnScreen([this] { Dispatch([this] { InitFolderBrowser(); }); });
+    QTimer::singleShot(kOnScreenLatestMs, this, [this] { ReachScreen(); });
 }
 
-void TForm1::StartFolderBrowser() {
-    if (browser_started_) return;
-    browser_started_ = true;
-    Dispatch([this] { InitFolderBrowser(); });
+void TForm1::WhenOnScreen(std::function<void()> work) {
+    if (on_screen_reached_) {
+        work();
+        return;
+    }
+    on_screen_.push_back(std::move(work));
+}
+
+void TForm1::ReachScreen() {
+    if (on_screen_reached_) return;
+    on_screen_reached_ = true;
+    TraceStartup("on the screen");
+    auto work = std::move(on_screen_);
+    on_screen_.clear();
+    for (auto& w : work) w();
 }
 
 TForm1::~TForm1() {
@@ -420,6 +434,7 @@ void TForm1::UpdateColorKey() {
     key_ratio_ = ratio;
     const QImage picture = grab().toImage();
     SetWindowDeviceShape(this, OpaqueRegion(picture, qRgb(128, 0, 0)), ratio);
+    TraceStartup("outline set");
 }
 
 void TForm1::MatchScreenDensity() {
@@ -442,11 +457,10 @@ void TForm1::paintEvent(QPaintEvent*) {
     // The first paint at a ratio tells it, whatever changed it: the first show (the pictures were
     // loaded before the window had a screen), a move to another screen, the scale itself.
     if (devicePixelRatioF() != density_ratio_) ScheduleDensityMatch();
-    if (!browser_started_ && windowHandle() && windowHandle()->isExposed()) {
-        // The browser's controls take the folder of start-up once the window is on the screen
-        // (not at the outline's grab): the panel they sit on starts hidden, and reading a folder
-        // can take a while.
-        QTimer::singleShot(0, this, [this] { StartFolderBrowser(); });
+    // Not at the outline's grab, which paints the window off the screen.
+    if (!on_screen_reached_ && windowHandle() && windowHandle()->isExposed()) {
+        TraceStartup("first paint on the screen");
+        QTimer::singleShot(0, this, [this] { ReachScreen(); });
     }
     QPainter p(this);
     p.fillRect(rect(), ToQColor(clMaroon));
