@@ -71,7 +71,6 @@ int RunPlayer(int argc, char** argv) {
     }
     int qtArgc = int(qtArgs.size());
     qtArgs.push_back(nullptr);
-    // Nothing of the media engine comes before the window is on the screen.
     TraceStartup("application to be made");
     QApplication app(qtArgc, qtArgs.data());
     TraceStartup("application made");
