@@ -12,6 +12,7 @@
 #include "desktop/session.h"
 #include "desktop/single_instance.h"
 #include "platform/dispatcher.h"
+#include "platform/font_warmup.h"
 #include "platform/media/engine_start.h"
 #include "platform/media/gst_media_device.h"
 #include "platform/media/pipeline_wave_out.h"
@@ -52,6 +53,8 @@ int RunPlayer(int argc, char** argv) {
         std::fputs(commandLine.standardError.toLocal8Bit().constData(), stderr);
         return commandLine.exitCode;
     }
+    // Before anything else that takes time, so that it runs beside all of it.
+    FontWarmup fonts;
     const ResolvedArguments resolved = ResolveArguments(commandLine.arguments, CurrentFolder());
     const DisplayChoice display = ChooseDisplayPlatform();
     if (!display.error.isEmpty()) {

@@ -1,5 +1,6 @@
 // The skin catalogue and applying a skin: twelve bitmaps and two colours from a skin folder.
 #include <QFile>
+#include <QResource>
 #include <QImage>
 
 #include "platform/controls/bitmaps.h"
@@ -15,11 +16,16 @@ namespace ksr {
 
 void TForm1::ShowFormPictures() {
     InitFormPictures();
+    // Decoded only if still shown when first drawn: the first skin usually replaces them all.
+    // They are stored uncompressed, so their bytes are read where they lie, not copied.
     auto picture = [](const char* file) {
-        QFile f(QStringLiteral(":/form/") + QLatin1String(file));
-        return f.open(QIODevice::ReadOnly) ? DecodePicture(f.readAll()) : QImage();
+        const QResource r(QStringLiteral(":/form/") + QLatin1String(file));
+        if (!r.isValid()) return DeferredPicture();
+        if (r.compressionAlgorithm() != QResource::NoCompression) return DeferredPicture::FromBytes(r.uncompressedData());
+        return DeferredPicture::FromBytes(
+            QByteArray::fromRawData(reinterpret_cast<const char*>(r.data()), qsizetype(r.size())));
     };
-    const QImage skin = picture("skin.bmp"), bar = picture("polosa.bmp"), thumb = picture("shtuka.bmp"),
+    const DeferredPicture skin = picture("skin.bmp"), bar = picture("polosa.bmp"), thumb = picture("shtuka.bmp"),
                  display = picture("display_info.bmp");
     for (TImage* i : {Image1, Image2, Image5}) i->SetPicture(skin);
     for (TImage* i : {Image3, Image9}) i->SetPicture(bar);

@@ -94,15 +94,40 @@ QImage DecodePicture(const QByteArray& bytes) {
     return image;
 }
 
+DeferredPicture::DeferredPicture(const QImage& image) : d_(std::make_shared<Shared>()) {
+    d_->decoded = true;
+    d_->image = image;
+}
+
+DeferredPicture DeferredPicture::FromBytes(const QByteArray& encoded) {
+    DeferredPicture picture;
+    picture.d_ = std::make_shared<Shared>();
+    picture.d_->encoded = encoded;
+    return picture;
+}
+
+const QImage& DeferredPicture::Image() const {
+    static const QImage none;
+    if (!d_) return none;
+    if (!d_->decoded) {
+        d_->decoded = true;
+        d_->image = DecodePicture(d_->encoded);
+        d_->encoded.clear();
+    }
+    return d_->image;
+}
+
 void ScreenBitmap::Load(const QString& path) {
     QImage image = ReadBitmap(path);
     path_ = path;
-    image_ = std::move(image);
+    picture_ = DeferredPicture(image);
 }
 
-void ScreenBitmap::Set(const QImage& image) {
+void ScreenBitmap::Set(const QImage& image) { Set(DeferredPicture(image)); }
+
+void ScreenBitmap::Set(const DeferredPicture& picture) {
     path_.clear();
-    image_ = image;
+    picture_ = picture;
 }
 
 void ScreenBitmap::Build(qreal ratio, bool keyed) {
@@ -114,7 +139,7 @@ void ScreenBitmap::Build(qreal ratio, bool keyed) {
 void ScreenBitmap::MakePixmap() const {
     if (made_) return;
     made_ = true;
-    pixmap_ = DensePixmap(path_, image_, built_ratio_, keyed_, &shown_density_);
+    pixmap_ = DensePixmap(path_, picture_.Image(), built_ratio_, keyed_, &shown_density_);
 }
 
 const QPixmap& ScreenBitmap::Pixmap() const {

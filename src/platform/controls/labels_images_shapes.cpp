@@ -88,6 +88,11 @@ void TImage::SetPicture(const QImage& image) {
     RebuildPixmap();
 }
 
+void TImage::SetPicture(const DeferredPicture& picture) {
+    bitmap_.Set(picture);
+    RebuildPixmap();
+}
+
 bool TImage::MatchScreenDensity() {
     if (devicePixelRatioF() == bitmap_.BuiltRatio()) return false;
     RebuildPixmap();

@@ -62,6 +62,7 @@ public:
     // Raises "Cannot open file ..." or "Bitmap image is not valid"; the old picture stays then.
     void LoadFromFile(const QString& path);
     void SetPicture(const QImage& image);
+    void SetPicture(const DeferredPicture& picture);
     const QImage& Picture() const { return bitmap_.Image(); }
     void SetStretch(bool on) { stretch_ = on; RebuildPixmap(); }
     void SetTransparent(bool on) { transparent_ = on; RebuildPixmap(); }
