@@ -23,7 +23,8 @@ IDLE_SECONDS="${IDLE_SECONDS:-30}"
 HZ=$(getconf CLK_TCK)
 T="$E2E_TMP"
 # Every wait below is bounded; the whole run stops after this many seconds whatever happens.
-( sleep "${BENCH_LIMIT:-900}"; echo "floors.sh: time limit reached" >&2; kill -TERM $$ ) &
+# Its sleep holds none of the script's output, so a pipe from the script ends when the script does.
+( sleep "${BENCH_LIMIT:-900}" </dev/null >/dev/null 2>&1; echo "floors.sh: time limit reached" >&2; kill -TERM $$ ) &
 E2E_PIDS+=($!)
 
 # --- the private sound server and its recorder --------------------------------------------------
@@ -97,6 +98,37 @@ CPP
 g++ -O2 -fPIC -std=c++17 "$T/bare.cpp" -o "$T/bare" $(pkg-config --cflags --libs Qt6Widgets) ||
   { echo "could not build the bare window"; exit 1; }
 
+# --- the X server's own word on when a window was mapped: its MapNotify, timed as it arrives ----
+cat >"$T/mapwatch.c" <<'C'
+#include <stdio.h>
+#include <stdlib.h>
+#include <time.h>
+#include <xcb/xcb.h>
+int main(void) {
+    xcb_connection_t* c = xcb_connect(NULL, NULL);
+    if (xcb_connection_has_error(c)) return 1;
+    xcb_screen_t* s = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(c, s->root, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(c);
+    xcb_generic_event_t* e;
+    while ((e = xcb_wait_for_event(c))) {
+        if ((e->response_type & 0x7f) == XCB_MAP_NOTIFY) {
+            struct timespec t;
+            clock_gettime(CLOCK_REALTIME, &t);
+            printf("map %lld %u\n", (long long)t.tv_sec * 1000000000LL + t.tv_nsec,
+                   ((xcb_map_notify_event_t*)e)->window);
+            fflush(stdout);
+        }
+        free(e);
+    }
+    return 0;
+}
+C
+gcc -O2 "$T/mapwatch.c" -o "$T/mapwatch" $(pkg-config --cflags --libs xcb) || { echo "could not build the map watcher"; exit 1; }
+"$T/mapwatch" >"$T/maps" & E2E_PIDS+=($!)
+sleep 0.2
+
 # --- helpers ------------------------------------------------------------------------------------
 now_ns() { date +%s%N; }
 median() { printf '%s\n' "$@" | grep -v none | sort -g | awk '{ a[NR] = $1 } END {
@@ -107,21 +139,27 @@ rss_mb() { awk '/VmRSS/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status" 2>/dev/n
 stop_pid() { kill "$1" 2>/dev/null; wait_exit "$1" 5 || kill -9 "$1" 2>/dev/null; wait "$1" 2>/dev/null; }
 
 # Milliseconds from launch until a window of one of those names (an extended pattern: the player's
-# title changes at its first tick) is mapped, into LAUNCH_MS; sets LAUNCHED_PID. The player's own
-# start-up milestones (KSR_STARTUP_TRACE) are appended to $T/trace.
+# title changes at its first tick) is seen mapped by asking the server every 2 ms, into LAUNCH_MS,
+# and until the server mapped it, by its MapNotify as the watcher above heard it, into MAP_MS; sets
+# LAUNCHED_PID. The first is how the figure was always taken (each ask costs a few milliseconds
+# of latency, the same for both programs); the second is exact. The player's own start-up
+# milestones (KSR_STARTUP_TRACE) are appended to $T/trace.
 launch_ms() {  # names command...
   local name="$1" t0 id i; shift
   t0=$(now_ns)
   KSR_STARTUP_TRACE="$t0" "$@" >/dev/null 2>>"$T/trace" &
   LAUNCHED_PID=$!; E2E_PIDS+=($LAUNCHED_PID)
+  LAUNCH_MS=none; MAP_MS=none
   for i in $(seq 1 2000); do
     id=$(xwininfo -root -children 2>/dev/null | grep -E "\"($name)\"" | awk '{ print $1 }' | head -n 1)
     if [ -n "$id" ] && xwininfo -id "$id" 2>/dev/null | grep -q IsViewable; then
-      LAUNCH_MS=$(( ($(now_ns) - t0) / 1000000 )); return 0
+      LAUNCH_MS=$(( ($(now_ns) - t0) / 1000000 ))
+      MAP_MS=$(awk -v t0="$t0" -v id="$(printf '%d' "$id")" '$1 == "map" && $2 >= t0 && $3 == id { printf "%.1f", ($2 - t0) / 1e6; exit }' "$T/maps")
+      [ -n "$MAP_MS" ] || MAP_MS=none
+      return 0
     fi
     sleep 0.002
   done
-  LAUNCH_MS=none
 }
 
 # The player with a playlist loaded through "Загр" and the load menu; sets KSR_PID, X, Y.
@@ -145,13 +183,17 @@ double_click_row() { xdotool mousemove $((X + 24 + 8 + 30)) $((Y + 169 + 8 + 13 
 declare -A FIG FLOOR
 
 # --- launch -------------------------------------------------------------------------------------
-k=(); b=()
+k=(); b=(); km=(); bm=()
 for r in $(seq 1 "$ROUNDS"); do
-  launch_ms 'ksr3\.1|ZLT KSR 3\.1 - KSR3\.1' "$KSR_BIN"; k+=("$LAUNCH_MS"); stop_pid "$LAUNCHED_PID"
-  launch_ms bare663 "$T/bare"; b+=("$LAUNCH_MS"); stop_pid "$LAUNCHED_PID"
+  launch_ms 'ksr3\.1|ZLT KSR 3\.1 - KSR3\.1' "$KSR_BIN"; k+=("$LAUNCH_MS"); km+=("$MAP_MS"); stop_pid "$LAUNCHED_PID"
+  sleep 0.3  # the X server lets the last client go before the next one connects
+  launch_ms bare663 "$T/bare"; b+=("$LAUNCH_MS"); bm+=("$MAP_MS"); stop_pid "$LAUNCHED_PID"
+  sleep 0.3
 done
 FIG[launch]=$(median "${k[@]}"); FLOOR[launch]=$(median "${b[@]}")
+FIG[map]=$(median "${km[@]}"); FLOOR[map]=$(median "${bm[@]}")
 echo "launch runs (ms): ksr ${k[*]} | bare Qt window ${b[*]}"
+echo "the same runs by the server's MapNotify (ms): ksr ${km[*]} | bare Qt window ${bm[*]}"
 # Where the player's launch went: each milestone's median time after the launch, in order.
 echo "player start-up, median ms after launch:"
 awk '$1 == "ksr-startup" { name = $3; for (i = 4; i <= NF; i++) name = name " " $i
@@ -176,6 +218,7 @@ if [ -n "${STARTUP_ONLY:-}" ]; then
   echo
   row "figure" "ksr" "floor" "ratio"
   row "launch to main window mapped (ms)" "${FIG[launch]}" "${FLOOR[launch]}" "$(ratio "${FIG[launch]}" "${FLOOR[launch]}")"
+  row "  the same, by the server's MapNotify (ms)" "${FIG[map]}" "${FLOOR[map]}" "$(ratio "${FIG[map]}" "${FLOOR[map]}")"
   row "idle CPU over ${IDLE_SECONDS} s, window open (s)" "${FIG[idle]}" "${FLOOR[idle]}" "-"
   exit 0
 fi
@@ -243,6 +286,7 @@ read -r FIG[held_mean] FIG[held_worst] <<<"$HELD"
 echo
 row "figure" "ksr" "floor" "ratio"
 row "launch to main window mapped (ms)" "${FIG[launch]}" "${FLOOR[launch]}" "$(ratio "${FIG[launch]}" "${FLOOR[launch]}")"
+row "  the same, by the server's MapNotify (ms)" "${FIG[map]}" "${FLOOR[map]}" "$(ratio "${FIG[map]}" "${FLOOR[map]}")"
 row "CPU over ${PLAY_SECONDS} s of a 192 kb/s mp3 (s)" "${FIG[cpu]}" "${FLOOR[cpu]}" "$(ratio "${FIG[cpu]}" "${FLOOR[cpu]}")"
 row "silence at a track change, wav (ms)" "${FIG[gap_wav]}" "${FLOOR[gap_wav]}" "-"
 row "silence at a track change, lame mp3 (ms)" "${FIG[gap_mp3]}" "${FLOOR[gap_mp3]}" "-"
