@@ -1,13 +1,36 @@
 #include "platform/controls/control.h"
 
+#include <QFontDatabase>
+#include <QHash>
 #include <algorithm>
 
 #include "platform/dispatcher.h"
 
 namespace ksr {
 
+namespace {
+
+// A family the machine lacks is asked for by its first installed substitute, which is the face
+// the toolkit would settle on anyway: asked for by the missing name, the toolkit first works out
+// a fallback list for it (a fontconfig match costing more than the face itself), once per name.
+// Controls are made on the GUI thread only.
+QString InstalledFamily(const QString& name) {
+    static QHash<QString, QString> resolved;
+    const auto it = resolved.constFind(name);
+    if (it != resolved.constEnd()) return *it;
+    static const QStringList installed = QFontDatabase::families();
+    auto has = [](const QString& family) { return installed.contains(family, Qt::CaseInsensitive); };
+    if (has(name)) return *resolved.insert(name, name);
+    for (const QString& substitute : QFont::substitutes(name)) {
+        if (has(substitute)) return *resolved.insert(name, substitute);
+    }
+    return name;  // not remembered: substitutes may be named later
+}
+
+}  // namespace
+
 QFont TFont::ToQFont() const {
-    QFont f(name);
+    QFont f(InstalledFamily(name));
     f.setPixelSize(std::max(1, height));
     f.setBold(bold);
     return f;
