@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,11 +45,14 @@ std::vector<std::string> Needed(const std::string& file) {
     std::vector<std::string> names;
     FILE* out = ::popen(("readelf -d '" + file + "'").c_str(), "r");
     if (!out) return names;
-    const std::regex needed(R"(\(NEEDED\).*\[(.*)\])");
-    char line[1024];
-    while (std::fgets(line, sizeof line, out)) {
-        std::cmatch m;
-        if (std::regex_search(line, m, needed)) names.push_back(m[1]);
+    char buffer[1024];
+    while (std::fgets(buffer, sizeof buffer, out)) {
+        // " 0x...01 (NEEDED)   Shared library: [libQt6Core.so.6]"
+        const std::string line(buffer);
+        const size_t tag = line.find("(NEEDED)");
+        if (tag == std::string::npos) continue;
+        const size_t open = line.find('[', tag), close = line.find(']', open);
+        if (close != std::string::npos) names.push_back(line.substr(open + 1, close - open - 1));
     }
     ::pclose(out);
     return names;

@@ -47,7 +47,6 @@ void ModuleWaveOut::Write(uint32_t value) {
 
 ModuleMediaDevice::ModuleMediaDevice(MediaModule& module, ModuleWaveOut* volume) : module_(module), volume_(volume) {}
 
-// The engine's device goes before the volume it listens to (the stand-ins are made in that order).
 ModuleMediaDevice::~ModuleMediaDevice() = default;
 
 MediaDevice* ModuleMediaDevice::Settled() {

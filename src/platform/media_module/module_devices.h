@@ -46,7 +46,8 @@ private:
 // module, Open fails as on an engine that has nothing to play with.
 class ModuleMediaDevice : public MediaDevice {
 public:
-    // volume: the output volume whose gains the engine's device applies (null: full volume).
+    // volume: the output volume whose gains the engine's device applies (null: full volume). It
+    // must outlive this device, whose engine device listens to the engine's volume to the end.
     ModuleMediaDevice(MediaModule& module, ModuleWaveOut* volume);
     ~ModuleMediaDevice() override;
 
