@@ -15,6 +15,7 @@
 
 #include "app/application.h"
 #include "platform/dispatcher.h"
+#include "platform/media/engine_start.h"
 #include "platform/media/gst_media_device.h"
 #include "platform/media/pipeline_wave_out.h"
 #include "platform/paths.h"
@@ -53,7 +54,7 @@ struct Player {
         ksr::SetProgramDirectoryForTesting(QStringLiteral(KSR_BUILD_DIR));
         ksr::SetReportSink([this](const QString& m) { reports << m; });
         ksr::SetApplicationTitle(QStringLiteral("ksr3.1"));
-        ksr::CreateApplicationWindows({&device, &volume});
+        ksr::CreateApplicationWindows({&device, &volume, ksr::StartEngineInBackground});
         for (ksr::TTimer* t : {ksr::Form1->Timer1, ksr::Form1->Timer2, ksr::Form1->Timer3}) t->SetEnabled(false);
         ksr::ShowMainWindow();
         QApplication::processEvents();

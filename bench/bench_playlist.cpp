@@ -36,7 +36,7 @@ struct Player {
             std::fprintf(stderr, "report: %s\n", m.toLocal8Bit().constData());
         });
         TFileDialog::SetScript([this](const TFileDialog&) -> std::optional<QString> { return answer; });
-        PlayerServices services{&device, &waveOut};
+        PlayerServices services{&device, &waveOut, nullptr};  // the scripted device needs no engine
         CreateApplicationWindows(services);
         for (TTimer* t : {Form1->Timer1, Form1->Timer2, Form1->Timer3}) t->SetEnabled(false);
         ShowMainWindow();

@@ -21,6 +21,7 @@
 
 #include "app/application.h"
 #include "platform/dispatcher.h"
+#include "platform/media/engine_start.h"
 #include "platform/media/gst_media_device.h"
 #include "platform/media/pipeline_wave_out.h"
 #include "platform/paths.h"
@@ -93,7 +94,7 @@ void BM_SoakThousandTrackChanges(benchmark::State& state) {
     ksr::SetApplicationTitle(QStringLiteral("ksr3.1"));
     ksr::PipelineWaveOut volume;
     ksr::GstMediaDevice device{&volume};
-    ksr::CreateApplicationWindows({&device, &volume});
+    ksr::CreateApplicationWindows({&device, &volume, ksr::StartEngineInBackground});
     ksr::ShowMainWindow();
     ksr::TForm1& form = *ksr::Form1;
 

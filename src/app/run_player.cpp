@@ -13,9 +13,8 @@
 #include "desktop/single_instance.h"
 #include "platform/dispatcher.h"
 #include "platform/font_warmup.h"
-#include "platform/media/engine_start.h"
-#include "platform/media/gst_media_device.h"
-#include "platform/media/pipeline_wave_out.h"
+#include "platform/media_module/media_module.h"
+#include "platform/media_module/module_devices.h"
 #include "platform/startup_trace.h"
 
 namespace ksr {
@@ -88,11 +87,15 @@ int RunPlayer(int argc, char** argv) {
     instance.Claim(resolved.paths, commandLine.enqueue, !commandLine.newInstance);
 
     SetApplicationTitle(QStringLiteral("ksr3.1"));
-    PipelineWaveOut waveOut;
-    GstMediaDevice device(&waveOut);
+    // The engine is a module of its own, loaded when the engine starts; these stand in for it
+    // until then.
+    MediaModule& engine = MediaModule::ForThisProgram();
+    ModuleWaveOut waveOut(engine);
+    ModuleMediaDevice device(engine, &waveOut);
     PlayerServices services;
     services.media = &device;
     services.waveOut = &waveOut;
+    services.startEngine = [&engine] { engine.StartEngineInBackground(); };
     CreateApplicationWindows(services);
 
     QStringList handOverReports;
@@ -118,7 +121,7 @@ int RunPlayer(int argc, char** argv) {
     TraceStartup("desktop services published");
     const int rc = app.exec();
     DestroyApplicationWindows();
-    FinishEngineStart();  // a start still under way ends before the program does
+    engine.FinishEngineStart();  // a start still under way ends before the program does
     return rc;
 }
 

@@ -4,7 +4,6 @@
 
 #include "app/application.h"
 #include "platform/dispatcher.h"
-#include "platform/media/engine_start.h"
 #include "platform/startup_trace.h"
 #include "ui/about/about_form.h"
 #include "ui/main_window/form2.h"
@@ -30,7 +29,7 @@ void CreateApplicationWindows(const PlayerServices& services) {
     Form2 = new TForm2;
     // The media engine starts on its worker thread once the window is seen; a request that needs
     // it first (a file of the command line) waits for it.
-    Form1->WhenOnScreen([] { StartEngineInBackground(); });
+    if (services.startEngine) Form1->WhenOnScreen(services.startEngine);
     // The about boxes are never shown at start-up: they are made once the main window is seen.
     Form1->WhenOnScreen([] { CreateAboutBoxes(); });
 }

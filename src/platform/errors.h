@@ -22,6 +22,8 @@ QString CannotCreateFileMessage(const QString& path, const QString& reason);  //
 inline const char* kNoDeviceOpen = "No MCI device open";
 // What Open raises when the element is refused and the media engine has no text for it.
 inline const char* kUnknownErrorCode = "Unknown error code";
+// What Open raises when the media engine has nothing to play with: no playbin, or no engine at all.
+inline const char* kNoMediaEngine = "The media engine has no playbin";
 QString NotAnIntegerMessage(const QString& text);                  // "'%s' is not a valid integer value"
 // The system's description of an errno value, in the locale's language.
 QString SystemErrorText(int errnum);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # An install into a temporary prefix (and into a staging folder through DESTDIR), checked as a
 # packager and a user would: the files, desktop-file-validate, appstreamcli validate, the installed
-# program started from another folder shows its skinned window; then the .deb that cpack makes.
+# program started from another folder shows its skinned window and plays through its engine's
+# module; then the .deb that cpack makes.
 set -u
 . "$(dirname "$0")/lib.sh"
 : "${KSR_BUILD:?set KSR_BUILD to the build folder}"
@@ -10,8 +11,10 @@ PREFIX="$E2E_TMP/prefix"
 cmake --install "$KSR_BUILD" --prefix "$PREFIX" >"$E2E_TMP/install.log" 2>&1 || { fail "cmake --install"; cat "$E2E_TMP/install.log"; }
 
 ID=org.ksr3_1.ksr
+MODULE_DIR=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$KSR_BUILD/CMakeCache.txt")/ksr3.1
 expected=(
   bin/ksr
+  "$MODULE_DIR/ksr_media.so"
   share/ksr3.1/Bin/skins/skins.txt
   share/applications/$ID.desktop
   share/metainfo/$ID.metainfo.xml
@@ -23,6 +26,7 @@ for s in 16 48 256; do
   check_eq "$(identify -format '%wx%h' "$PREFIX/share/icons/hicolor/${s}x${s}/apps/$ID.png" 2>&1)" "${s}x${s}" "the ${s} px icon is ${s} px"
 done
 check_eq "$(find "$PREFIX/bin" -type f | wc -l)" 1 "only the player goes into bin"
+check_eq "$(find "$PREFIX/$MODULE_DIR" -type f | wc -l)" 1 "only the engine's module goes into $MODULE_DIR"
 while read -r skin; do
   skin=${skin%$'\r'}
   [ -n "$skin" ] || continue
@@ -43,15 +47,21 @@ DESTDIR="$E2E_TMP/stage" cmake --install "$KSR_BUILD" --prefix /opt/ksr >/dev/nu
 [ -x "$E2E_TMP/stage/opt/ksr/bin/ksr" ] && [ -s "$E2E_TMP/stage/opt/ksr/share/applications/$ID.desktop" ] \
   && pass "DESTDIR stages the install" || fail "DESTDIR"
 
-# The installed program, moved with its prefix and started from another folder, finds its skins.
+# The installed program, moved with its prefix and started from another folder, finds its skins
+# and its engine's module: the file it is given is heard.
+e2e_sound_start || fail "pulseaudio did not start: $(cat "$E2E_TMP/pulse/log")"
+make_tone "$E2E_TMP/tone.wav" 440 30
 mv "$PREFIX" "$E2E_TMP/moved"
 mkdir -p "$E2E_TMP/elsewhere"
 cd "$E2E_TMP/elsewhere"
 KSR_BIN="$E2E_TMP/moved/bin/ksr"
-ksr_start
+ksr_start "$E2E_TMP/tone.wav"
 cd - >/dev/null
-WIN=$(wait_window "ZLT KSR 3.1 - KSR3.1" 15) && pass "the installed program shows its window" || fail "no window: $(cat "$E2E_TMP/ksr.err")"
-check_eq "$(grep -c '^ksr3.1: ' "$E2E_TMP/ksr.err")" 0 "no report: the skin catalogue was found"
+WIN=$(wait_window "tone.wav - KSR3.1" 15) && pass "the installed program shows its window" || fail "no window: $(cat "$E2E_TMP/ksr.err")"
+wait_for 440 && pass "the installed program plays (heard $HZ Hz)" || fail "nothing heard ($HZ Hz at $RMS): $(cat "$E2E_TMP/ksr.err")"
+grep -qF " $E2E_TMP/moved/$MODULE_DIR/ksr_media.so" "/proc/$KSR_PID/maps" && pass "from the moved prefix's module" \
+  || fail "the moved module is not mapped: $(grep ksr_media "/proc/$KSR_PID/maps" 2>/dev/null | head -n 1)"
+check_eq "$(grep -c '^ksr3.1: \|^media engine: ' "$E2E_TMP/ksr.err")" 0 "no report: the skin catalogue and the module were found"
 if [ -n "${WIN:-}" ]; then
   sleep 1
   # The default skin's title panel is drawn, not the bare window's colour key.
@@ -68,7 +78,7 @@ DEB=$(ls "$PKG"/*.deb 2>/dev/null | head -n 1)
 if [ -n "$DEB" ]; then
   pass "cpack -G DEB makes $(basename "$DEB")"
   contents=$(dpkg-deb -c "$DEB")
-  for f in ./usr/bin/ksr ./usr/share/applications/$ID.desktop ./usr/share/metainfo/$ID.metainfo.xml \
+  for f in ./usr/bin/ksr "./usr/$MODULE_DIR/ksr_media.so" ./usr/share/applications/$ID.desktop ./usr/share/metainfo/$ID.metainfo.xml \
            ./usr/share/icons/hicolor/48x48/apps/$ID.png ./usr/share/ksr3.1/Bin/skins/skins.txt; do
     grep -q " $f\$" <<<"$contents" && pass "the package holds $f" || fail "the package lacks $f"
   done

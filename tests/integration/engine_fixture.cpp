@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "platform/file_system.h"
+#include "platform/media/engine_start.h"
 #include "support/playlist_helpers.h"
 
 namespace ksr::test {
@@ -69,6 +70,7 @@ void EnginePlayerTest::SetUp() {
     engine = std::make_unique<GstMediaDevice>(&engineVolume);
     media = engine.get();
     volume = &engineVolume;
+    startEngine = StartEngineInBackground;
 }
 
 void EnginePlayerTest::TearDown() {

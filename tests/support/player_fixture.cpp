@@ -44,6 +44,7 @@ void PlayerFixture::StartPlayer(bool liveTimers) {
     PlayerServices services;
     services.media = media;
     services.waveOut = volume;
+    services.startEngine = startEngine;
     CreateApplicationWindows(services);
     if (!liveTimers) {
         Form1->Timer1->SetEnabled(false);

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 #include "support/scripted_device.h"
@@ -37,6 +38,8 @@ protected:
     ScriptedWaveOut waveOut;
     MediaDevice* media = &device;
     WaveOutVolume* volume = &waveOut;
+    // What starts the engine once the window is seen (none for the scripted device).
+    std::function<void()> startEngine;
     QStringList reports;
     QTemporaryDir config;
     QTemporaryDir scratch;

@@ -151,7 +151,7 @@ void GstMediaDevice::FailOpen(const QString& text) {
 }
 
 void GstMediaDevice::OpenWithEngine() {
-    if (!BuildPipeline()) FailOpen(QStringLiteral("The media engine has no playbin"));
+    if (!BuildPipeline()) FailOpen(QString::fromLatin1(kNoMediaEngine));
     gapless_->AllowTurn(false);
     const bool asked = pipeline_->SetState(Pipeline::State::Paused);
     const Pipeline::Wait reached = asked ? pipeline_->WaitForState(kOpenBound) : Pipeline::Wait::Failed;

@@ -18,10 +18,12 @@ namespace ksr {
 class MediaDevice;
 class WaveOutVolume;
 
-// What the main window is built on: the media device and the output volume.
+// What the main window is built on: the media device, the output volume, and what starts the
+// media engine once the window is seen (none: whatever needs the engine starts it).
 struct PlayerServices {
     MediaDevice* media = nullptr;
     WaveOutVolume* waveOut = nullptr;
+    std::function<void()> startEngine;
 };
 
 class TForm1 : public QWidget {
