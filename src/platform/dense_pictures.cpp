@@ -43,9 +43,10 @@ QImage ReducedToRatio(const QImage& dense, QSize logical, qreal device_pixel_rat
     QImage reduced = dense.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                          .convertToFormat(QImage::Format_ARGB32);
     window_key |= 0xFF000000u;
-    for (int y = 0; y < reduced.height(); ++y) {
+    const int width = reduced.width(), height = reduced.height();
+    for (int y = 0; y < height; ++y) {
         auto* line = reinterpret_cast<QRgb*>(reduced.scanLine(y));
-        for (int x = 0; x < reduced.width(); ++x)
+        for (int x = 0; x < width; ++x)
             if (line[x] == window_key) line[x] = qRgba(qRed(window_key), 1, qBlue(window_key), 255);
     }
     reduced.setDevicePixelRatio(device_pixel_ratio);

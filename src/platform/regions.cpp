@@ -61,13 +61,15 @@ QRegion OpaqueRegion(const QImage& picture, QRgb key) {
     const QImage img = picture.convertToFormat(QImage::Format_RGB32);
     key |= 0xFF000000u;
     std::vector<QRect> rects;
-    for (int y = 0; y < img.height(); ++y) {
+    // The sizes are read once: QImage's accessors are calls into the library, not inline.
+    const int width = img.width(), height = img.height();
+    for (int y = 0; y < height; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
         int x = 0;
-        while (x < img.width()) {
-            while (x < img.width() && (line[x] | 0xFF000000u) == key) ++x;
+        while (x < width) {
+            while (x < width && (line[x] | 0xFF000000u) == key) ++x;
             const int start = x;
-            while (x < img.width() && (line[x] | 0xFF000000u) != key) ++x;
+            while (x < width && (line[x] | 0xFF000000u) != key) ++x;
             if (x > start) rects.emplace_back(start, y, x - start, 1);
         }
     }

@@ -22,9 +22,10 @@ QImage KeyedByBottomLeft(const QImage& source) {
     QImage img = source.convertToFormat(QImage::Format_ARGB32);
     if (img.isNull() || img.height() == 0) return img;
     const QRgb key = img.pixel(0, img.height() - 1) | 0xFF000000u;
-    for (int y = 0; y < img.height(); ++y) {
+    const int width = img.width(), height = img.height();
+    for (int y = 0; y < height; ++y) {
         auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < img.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             if ((line[x] | 0xFF000000u) == key) line[x] = 0;
         }
     }
