@@ -19,11 +19,7 @@ void TForm1::ShowFormPictures() {
     // Decoded only if still shown when first drawn: the first skin usually replaces them all.
     // They are stored uncompressed, so their bytes are read where they lie, not copied.
     auto picture = [](const char* file) {
-        const QResource r(QStringLiteral(":/form/") + QLatin1String(file));
-        if (!r.isValid()) return DeferredPicture();
-        if (r.compressionAlgorithm() != QResource::NoCompression) return DeferredPicture::FromBytes(r.uncompressedData());
-        return DeferredPicture::FromBytes(
-            QByteArray::fromRawData(reinterpret_cast<const char*>(r.data()), qsizetype(r.size())));
+        return DeferredPicture::FromBytes(QResource(QStringLiteral(":/form/") + QLatin1String(file)).uncompressedData());
     };
     const DeferredPicture skin = picture("skin.bmp"), bar = picture("polosa.bmp"), thumb = picture("shtuka.bmp"),
                  display = picture("display_info.bmp");

@@ -2,16 +2,11 @@
 
 #include <gst/gst.h>
 
-#include <future>
-#include <mutex>
-#include <thread>
+#include "platform/start_once.h"
 
 namespace ksr {
 
 namespace {
-
-std::mutex gate;
-std::shared_future<void> started;
 
 void StartEngine() {
     if (!gst_is_initialized()) gst_init(nullptr, nullptr);
@@ -25,44 +20,17 @@ void StartEngine() {
     }
 }
 
+// Never destroyed: a start on its worker may still run while the program ends.
+StartOnce& Start() {
+    static StartOnce* const start = new StartOnce(StartEngine);
+    return *start;
+}
+
 }  // namespace
 
-void StartEngineInBackground() {
-    std::lock_guard lock(gate);
-    if (started.valid()) return;
-    std::packaged_task<void()> task(StartEngine);
-    started = task.get_future().share();
-    std::thread(std::move(task)).detach();
-}
-
-bool EngineReady() {
-    std::lock_guard lock(gate);
-    return started.valid() && started.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-}
-
-void FinishEngineStart() {
-    std::shared_future<void> wait;
-    {
-        std::lock_guard lock(gate);
-        wait = started;
-    }
-    if (wait.valid()) wait.wait();
-}
-
-void EnsureEngine() {
-    std::shared_future<void> wait;
-    {
-        std::lock_guard lock(gate);
-        if (!started.valid()) {
-            std::promise<void> done;
-            started = done.get_future().share();
-            StartEngine();
-            done.set_value();
-            return;
-        }
-        wait = started;
-    }
-    wait.wait();
-}
+void StartEngineInBackground() { Start().InBackground(); }
+void EnsureEngine() { Start().Ensure(); }
+bool EngineReady() { return Start().Done(); }
+void FinishEngineStart() { Start().Finish(); }
 
 }  // namespace ksr

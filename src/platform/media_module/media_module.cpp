@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <thread>
 
 #include "platform/media/module_table.h"
 
@@ -37,7 +36,8 @@ bool IsFile(const std::string& path) {
 
 }  // namespace
 
-MediaModule::MediaModule(std::vector<std::string> folders) : folders_(std::move(folders)) {}
+MediaModule::MediaModule(std::vector<std::string> folders)
+    : folders_(std::move(folders)), start_([this] { Load(); }) {}
 
 MediaModule::~MediaModule() { FinishEngineStart(); }
 
@@ -93,49 +93,12 @@ void MediaModule::Load() {
                      error.c_str());
         std::fflush(stderr);
     }
-    ready_.store(true);
 }
 
-void MediaModule::StartEngineInBackground() {
-    std::lock_guard lock(gate_);
-    if (started_.valid()) return;
-    std::packaged_task<void()> task([this] { Load(); });
-    started_ = task.get_future().share();
-    std::thread(std::move(task)).detach();
-}
-
-void MediaModule::EnsureEngine() {
-    std::promise<void> done;
-    std::shared_future<void> wait;
-    bool here = false;
-    {
-        std::lock_guard lock(gate_);
-        if (!started_.valid()) {
-            started_ = done.get_future().share();
-            here = true;
-        } else {
-            wait = started_;
-        }
-    }
-    if (!here) {
-        wait.wait();
-        return;
-    }
-    // Loaded on this thread, outside the gate; whoever comes meanwhile waits for it.
-    Load();
-    done.set_value();
-}
-
-bool MediaModule::EngineReady() const { return ready_.load(); }
-
-void MediaModule::FinishEngineStart() {
-    std::shared_future<void> wait;
-    {
-        std::lock_guard lock(gate_);
-        wait = started_;
-    }
-    if (wait.valid()) wait.wait();
-}
+void MediaModule::StartEngineInBackground() { start_.InBackground(); }
+void MediaModule::EnsureEngine() { start_.Ensure(); }
+bool MediaModule::EngineReady() const { return start_.Done(); }
+void MediaModule::FinishEngineStart() { start_.Finish(); }
 
 const KsrMediaModule* MediaModule::Engine() const { return table_.load(); }
 

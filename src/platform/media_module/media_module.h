@@ -1,9 +1,10 @@
 #pragma once
 #include <atomic>
-#include <future>
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include "platform/start_once.h"
 
 struct KsrMediaModule;
 
@@ -45,11 +46,10 @@ private:
     void Load();
 
     const std::vector<std::string> folders_;
-    mutable std::mutex gate_;
-    std::shared_future<void> started_;
+    mutable std::mutex gate_;  // guards file_
     std::string file_;
     std::atomic<const KsrMediaModule*> table_{nullptr};
-    std::atomic<bool> ready_{false};
+    StartOnce start_;
 };
 
 }  // namespace ksr
