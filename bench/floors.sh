@@ -34,9 +34,10 @@ load-module module-null-sink sink_name=ksr_null rate=44100 channels=2
 load-module module-native-protocol-unix socket=$P/native auth-anonymous=1
 set-default-sink ksr_null
 PA
+# No shared memory: the daemon's memfd path aborts when a recorder listens to the monitor.
 HOME="$P" XDG_RUNTIME_DIR="$P" XDG_CONFIG_HOME="$P/config" DBUS_SESSION_BUS_ADDRESS=disabled: PULSE_SERVER= \
   pulseaudio -n --daemonize=no --system=no --exit-idle-time=-1 --use-pid-file=no --realtime=no \
-  --high-priority=no --log-target=stderr -F "$P/private.pa" >"$P/log" 2>&1 &
+  --high-priority=no --disable-shm=yes --log-target=stderr -F "$P/private.pa" >"$P/log" 2>&1 &
 E2E_PIDS+=($!)
 export PULSE_SERVER="unix:$P/native"
 for i in $(seq 1 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done

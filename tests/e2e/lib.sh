@@ -102,6 +102,8 @@ PASSED=0
 FAILED=0
 finish() {
   echo "$PASSED passed, $FAILED failed"
+  # A failure may be the sound server's own: its errors say so.
+  [ "$FAILED" -eq 0 ] || [ -z "${PA_DIR:-}" ] || grep '^E:' "$PA_DIR/log" >&2 2>/dev/null
   [ "$FAILED" -eq 0 ]
 }
 
@@ -200,9 +202,11 @@ load-module module-null-sink sink_name=ksr_null rate=44100 channels=2
 load-module module-native-protocol-unix socket=$PA_DIR/native auth-anonymous=1
 set-default-sink ksr_null
 PA
+  # No shared memory: the daemon's memfd path aborts when a recorder listens to the monitor.
   HOME="$PA_DIR" XDG_RUNTIME_DIR="$PA_DIR" XDG_CONFIG_HOME="$PA_DIR/config" PULSE_SERVER= \
     DBUS_SESSION_BUS_ADDRESS=disabled: pulseaudio -n --daemonize=no --system=no --exit-idle-time=-1 \
     --use-pid-file=no --realtime=no --high-priority=no --disallow-exit=yes --log-target=stderr \
+    --disable-shm=yes \
     -F "$PA_DIR/private.pa" 2>"$PA_DIR/log" &
   E2E_PIDS+=($!)
   export PULSE_SERVER="unix:$PA_DIR/native"

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <atomic>
 #include <complex>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -134,8 +135,10 @@ bool PrivatePulse::start(std::string* error) {
     const auto env = Environment({"HOME=" + dir_, "XDG_RUNTIME_DIR=" + dir_,
                                   "XDG_CONFIG_HOME=" + dir_ + "/config", "PULSE_SERVER=",
                                   "DBUS_SESSION_BUS_ADDRESS=disabled:"});
+    // No shared memory: this daemon's memfd path hands a player's blocks on to the recorder by
+    // a reference the recorder cannot use, and then aborts on an assertion (its issue 824).
     pid_ = Spawn({"pulseaudio", "-n", "--daemonize=no", "--system=no", "--exit-idle-time=-1",
-                  "--use-pid-file=no", "--realtime=no", "--high-priority=no",
+                  "--use-pid-file=no", "--realtime=no", "--high-priority=no", "--disable-shm=yes",
                   "--disallow-exit=yes", "--log-target=stderr", "-F", script},
                  env, dir_ + "/log");
     const auto deadline = Clock::now() + std::chrono::seconds(10);
@@ -185,6 +188,10 @@ void PrivatePulse::stop() {
     EndChild(pid_, SIGTERM);
     pid_ = -1;
     if (!dir_.empty()) {
+        // A failure may be the sound server's own: its errors go with the test's output.
+        std::istringstream log(ReadAll(dir_ + "/log"));
+        for (std::string line; std::getline(log, line);)
+            if (line.rfind("E: ", 0) == 0) std::fprintf(stderr, "sound server: %s\n", line.c_str());
         std::error_code ignored;
         std::filesystem::remove_all(dir_, ignored);
         dir_.clear();
