@@ -44,7 +44,7 @@ Recording SoundTest::PlayToEndRecorded(double maxSeconds) {
     EXPECT_TRUE(recorder.start());
     device->Play();
     EXPECT_TRUE(WaitWhilePlaying(*device, maxSeconds));
-    Pass(0.15);  // the tail still on its way through the server
+    WaitUntil([&] { return recorder.heardTheEnd(); }, 5);
     return recorder.stop();
 }
 

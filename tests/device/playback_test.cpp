@@ -96,7 +96,7 @@ TEST_F(PauseTest, PauseSilencesAndResumesWhereItWas) {
     device->Pause();
     EXPECT_EQ(device->Mode(), ModePlaying);
     EXPECT_TRUE(WaitWhilePlaying(*device, 5));
-    Pass(0.15);
+    WaitUntil([&] { return recorder.heardTheEnd(); }, 5);
     const Recording r = recorder.stop();
 
     // Sound, a silence of about the pause, sound again; nothing skipped or played twice.
@@ -207,7 +207,7 @@ protected:
         run.mode = device->Mode();
         device->Stop();
         run.position = device->Position();
-        Pass(0.15);  // the tail still on its way through the server
+        WaitUntil([&] { return recorder.heardTheEnd(); }, 5);
         run.heard = recorder.stop();
         run.start = SoundStart(run.heard);
         run.end = SoundEnd(run.heard);
@@ -320,7 +320,7 @@ TEST_F(EndTest, PlayAfterTheEndStartsOverAndAnyRequestClearsStoppedByItself) {
     EXPECT_FALSE(device->StoppedByItself());
     EXPECT_EQ(device->Mode(), ModePlaying);
     ASSERT_TRUE(WaitWhilePlaying(*device, 5));
-    Pass(0.15);  // the tail still on its way through the server
+    WaitUntil([&] { return recorder.heardTheEnd(); }, 5);
     const Recording again = recorder.stop();
     // From the start: the whole track is heard once more.
     const double start = SoundStart(again);
@@ -413,7 +413,7 @@ TEST_F(VolumeChangeTest, AWriteReachesThePlayingElementAtOnce) {
     Pass(0.8);
     volume.Write(18568u | 18568u << 16);
     ASSERT_TRUE(WaitWhilePlaying(*device, 5));
-    Pass(0.1);
+    WaitUntil([&] { return recorder.heardTheEnd(); }, 5);
     const Recording r = recorder.stop();
     const double start = SoundStart(r);
     ASSERT_GE(start, 0);

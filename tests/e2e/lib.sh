@@ -203,9 +203,10 @@ load-module module-native-protocol-unix socket=$PA_DIR/native auth-anonymous=1
 set-default-sink ksr_null
 PA
   # No shared memory: the daemon's memfd path aborts when a recorder listens to the monitor.
+  # A raised priority, as a desktop's server has: held back, the null sink renders in bursts.
   HOME="$PA_DIR" XDG_RUNTIME_DIR="$PA_DIR" XDG_CONFIG_HOME="$PA_DIR/config" PULSE_SERVER= \
     DBUS_SESSION_BUS_ADDRESS=disabled: pulseaudio -n --daemonize=no --system=no --exit-idle-time=-1 \
-    --use-pid-file=no --realtime=no --high-priority=no --disallow-exit=yes --log-target=stderr \
+    --use-pid-file=no --realtime=no --high-priority=yes --disallow-exit=yes --log-target=stderr \
     --disable-shm=yes \
     -F "$PA_DIR/private.pa" 2>"$PA_DIR/log" &
   E2E_PIDS+=($!)

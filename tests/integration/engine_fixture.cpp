@@ -64,6 +64,22 @@ std::string Describe(const std::vector<ToneRun>& runs) {
     return out.str();
 }
 
+Recording StopOnceHeard(Recorder& recorder, const std::vector<double>& tones, size_t count, double lastSeconds,
+                        double seconds) {
+    QElapsedTimer sinceLook;
+    sinceLook.start();
+    WaitUntil(
+        [&] {
+            // A look analyses the whole recording: a few a second are enough.
+            if (sinceLook.elapsed() < 100) return false;
+            sinceLook.restart();
+            const std::vector<ToneRun> runs = ToneRuns(recorder.soFar(), tones);
+            return runs.size() >= count && runs[count - 1].seconds() >= lastSeconds;
+        },
+        seconds);
+    return recorder.stop();
+}
+
 void EnginePlayerTest::SetUp() {
     PlayerFixture::SetUp();
     ASSERT_TRUE(SuiteSoundServer::Running()) << SuiteSoundServer::Error();

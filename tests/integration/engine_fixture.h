@@ -31,6 +31,11 @@ struct ToneRun {
 // neighbouring stretches of the same tone with only a short gap between them are joined.
 std::vector<ToneRun> ToneRuns(const Recording& r, const std::vector<double>& tones, double minSeconds = 0.15);
 std::string Describe(const std::vector<ToneRun>& runs);
+// Stops the recording once it holds `count` runs of the tones, the last of them at least
+// lastSeconds long, or after `seconds`. On a loaded machine the sound server may deliver what
+// the engine reports as played a good while later: what was heard is the recording's to say.
+Recording StopOnceHeard(Recorder& recorder, const std::vector<double>& tones, size_t count, double lastSeconds,
+                        double seconds = 10);
 
 class EnginePlayerTest : public PlayerFixture {
 protected:

@@ -37,7 +37,7 @@ TEST_F(ForeignListPlayTest, APlsOfAnotherPlayerLoadsAndPlaysInOrder) {
     DoubleClickEntry(0);
     ASSERT_TRUE(WaitUntil([&] { return Selected() == 1; }, 10)) << Reports();
     EXPECT_TRUE(WaitUntil([&] { return engine->Mode() == ModePlaying && engine->Position() > 700; }, 5));
-    const Recording r = recorder.stop();
+    const Recording r = StopOnceHeard(recorder, {440, 660}, 2, 0.3);
 
     EXPECT_TRUE(reports.isEmpty()) << Reports();
     const std::vector<ToneRun> runs = ToneRuns(r, {440, 660});

@@ -54,7 +54,7 @@ TEST_F(GaplessTest, TheNextEntryFollowsWithoutAGapAndWithItsOwnExactLength) {
         ASSERT_TRUE(recorder.start());
         DoubleClickEntry(0);
         ASSERT_TRUE(WaitUntil([&] { return Selected() == 1 && engine->Position() > 500; }, 8)) << Reports();
-        const Recording r = recorder.stop();
+        const Recording r = StopOnceHeard(recorder, {440, 660}, 2, 0.3);
         EXPECT_TRUE(reports.isEmpty()) << Reports();
         EXPECT_EQ(form().State.CurrentFile, QByteArray(b.c_str()));
         EXPECT_EQ(form().TrackBar1->Max(), bLength);
@@ -80,7 +80,7 @@ TEST_F(GaplessTest, TheLastEntryRunsOnIntoTheFirst) {
     ASSERT_TRUE(recorder.start());
     DoubleClickEntry(1);
     ASSERT_TRUE(WaitUntil([&] { return Selected() == 0 && engine->Position() > 400; }, 8)) << Reports();
-    const Recording r = recorder.stop();
+    const Recording r = StopOnceHeard(recorder, {440, 660}, 2, 0.25);
     const std::vector<ToneRun> runs = ToneRuns(r, {440, 660});
     ASSERT_GE(runs.size(), 2u) << Describe(runs);
     EXPECT_EQ(runs[0].hz, 660) << Describe(runs);
@@ -142,8 +142,7 @@ TEST_F(GaplessTest, AChangeNearTheEndDropsTheQueuedEntry) {
             DoubleClickEntry(2);
         else
             form().BitBtn16Click();
-        Pass(1.5);
-        const Recording r = recorder.stop();
+        const Recording r = StopOnceHeard(recorder, {440, 660, 880}, 2, 0.5);
         EXPECT_TRUE(reports.isEmpty()) << Reports();
         const std::vector<ToneRun> runs = ToneRuns(r, {440, 660, 880});
         ASSERT_GE(runs.size(), 2u) << Describe(runs);

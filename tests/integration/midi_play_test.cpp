@@ -48,7 +48,7 @@ TEST_F(MidiPlayTest, AStallingMidiFileLeavesTheWindowAnsweringAndTheNextEntryPla
     EXPECT_EQ(form().TrackBar1->Max(), 750);
     ASSERT_TRUE(WaitUntil([&] { return Selected() == 1; }, 10)) << "stalled on the MIDI entry; " << Reports();
     EXPECT_TRUE(WaitUntil([&] { return engine->Mode() == ModePlaying && engine->Position() > 600; }, 5));
-    const Recording r = recorder.stop();
+    const Recording r = StopOnceHeard(recorder, {784}, 1, 0.3);
     probe.stop();
     std::cout << "longest pause of the event loop: " << longestGap << " ms\n";
 

@@ -45,7 +45,7 @@ TEST_F(OutsideWorldTest, ANamedPipeIsRefusedAtOnceAndTheNextEntryPlays) {
     ASSERT_TRUE(recorder.start());
     DoubleClickEntry(1);
     EXPECT_TRUE(WaitUntil([&] { return engine->Mode() == ModePlaying && engine->Position() > 600; }, 5));
-    const Recording r = recorder.stop();
+    const Recording r = StopOnceHeard(recorder, {440}, 1, 0.5);
     EXPECT_NEAR(ToneFrequency(r, 0, -1), 440, 5);
     EXPECT_EQ(reports.size(), 2) << Reports();
 }

@@ -39,8 +39,7 @@ TEST_F(PlaylistPlayTest, ThreeTonesPlayInOrderAndTheLastWrapsToTheFirst) {
     ASSERT_EQ(seen, wrapped) << Reports();
     // Some of the first tone once more, then the recording ends.
     EXPECT_TRUE(WaitUntil([&] { return engine->Mode() == ModePlaying && engine->Position() > 500; }, 5));
-    Pass(0.2);
-    const Recording r = recorder.stop();
+    const Recording r = StopOnceHeard(recorder, {440, 660, 880}, 4, 0.35);
 
     EXPECT_TRUE(reports.isEmpty()) << Reports();
     const std::vector<ToneRun> runs = ToneRuns(r, {440, 660, 880});
@@ -71,7 +70,7 @@ TEST_F(PlaylistPlayTest, AVbrMp3WithoutALengthHeaderAdvancesToTheNextEntry) {
     ASSERT_TRUE(WaitUntil([&] { return Selected() == 1; }, 10)) << "stalled on the VBR entry; " << Reports();
     EXPECT_EQ(form().State.CurrentFile, QByteArray(next.c_str()));
     EXPECT_TRUE(WaitUntil([&] { return engine->Mode() == ModePlaying && engine->Position() > 600; }, 5));
-    const Recording r = recorder.stop();
+    const Recording r = StopOnceHeard(recorder, {523, 784}, 2, 0.45);
 
     EXPECT_TRUE(reports.isEmpty()) << Reports();
     const std::vector<ToneRun> runs = ToneRuns(r, {523, 784});
@@ -112,7 +111,7 @@ TEST_F(PlaylistPlayTest, EntriesThatCannotBePlayedAreReportedOnceAndThePlayerGoe
     // At its end the playlist wraps to the missing file: that open fails once more, once.
     ASSERT_TRUE(WaitUntil([&] { return Selected() == 0; }, 8)) << Reports();
     Pass(0.8);
-    const Recording r = recorder.stop();
+    const Recording r = StopOnceHeard(recorder, {660}, 1, 0.86);
     EXPECT_EQ(reports.size(), 3) << Reports();
     const std::vector<ToneRun> runs = ToneRuns(r, {660});
     ASSERT_EQ(runs.size(), 1u) << Describe(runs);

@@ -42,7 +42,7 @@ TEST_F(VolumeBarTest, AClickAtTheLeftEndOfTheBarIsHeardOnThisTrackAndTheNext) {
 
     ASSERT_TRUE(WaitUntil([&] { return Selected() == 1; }, 6)) << Reports();
     EXPECT_TRUE(WaitUntil([&] { return engine->Mode() == ModePlaying && engine->Position() >= 1300; }, 5));
-    const Recording r = recorder.stop();
+    const Recording r = StopOnceHeard(recorder, {440, 660}, 2, 1.0);
     EXPECT_TRUE(reports.isEmpty()) << Reports();
     // The monitor's ticks keep the thumb where the volume puts it.
     EXPECT_EQ(f.Image10->x(), f.Image9->x() + 1 + 17);

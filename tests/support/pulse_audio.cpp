@@ -137,8 +137,10 @@ bool PrivatePulse::start(std::string* error) {
                                   "DBUS_SESSION_BUS_ADDRESS=disabled:"});
     // No shared memory: this daemon's memfd path hands a player's blocks on to the recorder by
     // a reference the recorder cannot use, and then aborts on an assertion (its issue 824).
+    // A raised priority, as a desktop's server has: held back on a loaded machine, the null sink
+    // renders the time it missed in one burst, and the player's stream runs dry mid-tone.
     pid_ = Spawn({"pulseaudio", "-n", "--daemonize=no", "--system=no", "--exit-idle-time=-1",
-                  "--use-pid-file=no", "--realtime=no", "--high-priority=no", "--disable-shm=yes",
+                  "--use-pid-file=no", "--realtime=no", "--high-priority=yes", "--disable-shm=yes",
                   "--disallow-exit=yes", "--log-target=stderr", "-F", script},
                  env, dir_ + "/log");
     const auto deadline = Clock::now() + std::chrono::seconds(10);
@@ -227,10 +229,9 @@ bool Recorder::start() {
     return false;
 }
 
-Recording Recorder::stop() {
-    EndChild(pid_, SIGINT);
-    pid_ = -1;
+Recording Recorder::soFar() const {
     Recording r;
+    if (file_.empty()) return r;
     const std::string raw = ReadAll(file_);
     const size_t frames = raw.size() / 4;
     r.left.resize(frames);
@@ -239,6 +240,19 @@ Recording Recorder::stop() {
         std::memcpy(&r.left[i], raw.data() + 4 * i, 2);
         std::memcpy(&r.right[i], raw.data() + 4 * i + 2, 2);
     }
+    return r;
+}
+
+bool Recorder::heardTheEnd(double seconds) const {
+    const Recording r = soFar();
+    const double end = SoundEnd(r);
+    return end >= 0 && r.seconds() - end >= seconds;
+}
+
+Recording Recorder::stop() {
+    EndChild(pid_, SIGINT);
+    pid_ = -1;
+    Recording r = soFar();
     unlink(file_.c_str());
     file_.clear();
     return r;

@@ -54,6 +54,11 @@ public:
     ~Recorder();
     // Returns once sound is being captured (false when parec did not start).
     bool start();
+    // What has been captured up to now; recording goes on.
+    Recording soFar() const;
+    // True once sound has been captured and its last `seconds` are quiet: the tail of what was
+    // played has come through the server, however late a loaded machine delivers it.
+    bool heardTheEnd(double seconds = 0.15) const;
     Recording stop();
 
 private:
