@@ -38,8 +38,7 @@ wait_window "a.wav - KSR3.1" 15 >/dev/null && pass "the window shows the first a
 wait_output "PC status" Playing 10 && pass "the first argument plays at once" || fail "status: $(PC status)"
 check_eq "$(PC metadata xesam:title)" "a.wav" "title of the first argument"
 wait_output "PC metadata xesam:title" "b.wav" 8 && pass "then the second" || fail "no advance to b.wav"
-sleep 1
-kill "$REC_PID"
+record_stop_once "$E2E_TMP/rec1.raw" "440 660" 10
 heard=$(pitches_heard "$E2E_TMP/rec1.raw")
 same_pitches "$heard" "440 660" && pass "heard 440 Hz, then 660 Hz" || fail "heard: '$heard'"
 reports=$(grep -c "^ksr3.1: " "$E2E_TMP/ksr.err")
@@ -90,8 +89,7 @@ echo "  (the second launch took $ms ms)"
 [ "$ms" -lt 3000 ] && pass "the second launch returns at once" || fail "second launch took $ms ms"
 wait_output "PC metadata xesam:title" "c d.wav" 5 && pass "the handed-over file plays in the first player" || fail "title $(PC metadata xesam:title)"
 check_eq "$(playerctl -l 2>/dev/null | grep -c ksr3_1)" 1 "one player on the bus"
-sleep 1.5
-kill "$REC_PID"
+record_stop_once "$E2E_TMP/rec3.raw" 880 10
 heard=$(pitches_heard "$E2E_TMP/rec3.raw")
 same_pitches "$heard" 880 && pass "heard 880 Hz" || fail "heard '$heard'"
 # A terminal without a display still hands over (enqueued: nothing else changes).
@@ -123,8 +121,7 @@ record_start "$E2E_TMP/rec4.raw"
 sleep 2
 check_eq "$(grep -c PropertiesChanged "$E2E_TMP/monitor")" 0 "no PropertiesChanged while a track just plays on"
 PC position 20
-sleep 2.5
-kill "$REC_PID"
+record_stop_once "$E2E_TMP/rec4.raw" "1320 550" 10
 grep -q "Player.Seeked (int64 20" "$E2E_TMP/monitor" && pass "Seeked after a seek" || fail "no Seeked: $(grep -c Seeked "$E2E_TMP/monitor")"
 heard=$(pitches_heard "$E2E_TMP/rec4.raw")
 same_pitches "$heard" "1320 550" && pass "heard the start of the track, then its second half from 20 s" || fail "heard: '$heard'"

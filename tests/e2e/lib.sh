@@ -167,6 +167,18 @@ same_pitches() {
   }'
 }
 
+# Stops the recording into $1 once its pitches are those in $2, or after $3 seconds: a loaded
+# machine's sound server may deliver what the player played a good while after it was played.
+record_stop_once() {
+  local i
+  for i in $(seq 1 $(( ${3:-10} * 4 ))); do
+    same_pitches "$(pitches_heard "$1")" "$2" && break
+    sleep 0.25
+  done
+  kill "$REC_PID" 2>/dev/null; wait "$REC_PID" 2>/dev/null
+  return 0
+}
+
 # A WAV of a sine at $2 Hz lasting $3 seconds.
 make_tone() {
   gst-launch-1.0 -q audiotestsrc num-buffers=$(( $3 * 44100 / 1024 + 1 )) samplesperbuffer=1024 freq="$2" volume=0.5 ! \
