@@ -12,8 +12,8 @@
 #include <cstdlib>
 
 #include "app/application.h"
-#include "platform/media/gst_media_device.h"
-#include "platform/media/pipeline_wave_out.h"
+#include "media/engine/gst_media_device.h"
+#include "media/engine/pipeline_wave_out.h"
 #include "ui/main_window/form1.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/media/gst_media_device.h"
+#include "media/engine/gst_media_device.h"
 #include "support/media_maker.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "benchmark_main.h"
 #include "platform/errors.h"
-#include "platform/media/gst_media_device.h"
+#include "media/engine/gst_media_device.h"
 #include "support/media_maker.h"
 #include "support/midi_bytes.h"
 

@@ -21,9 +21,9 @@
 
 #include "app/application.h"
 #include "platform/dispatcher.h"
-#include "platform/media/engine_start.h"
-#include "platform/media/gst_media_device.h"
-#include "platform/media/pipeline_wave_out.h"
+#include "media/engine/engine_start.h"
+#include "media/engine/gst_media_device.h"
+#include "media/engine/pipeline_wave_out.h"
 #include "platform/paths.h"
 #include "support/media_maker.h"
 #include "support/playlist_helpers.h"

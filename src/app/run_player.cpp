@@ -13,8 +13,8 @@
 #include "desktop/single_instance.h"
 #include "platform/dispatcher.h"
 #include "platform/font_warmup.h"
-#include "platform/media_module/media_module.h"
-#include "platform/media_module/module_devices.h"
+#include "media/loader/media_module.h"
+#include "media/loader/module_devices.h"
 #include "platform/startup_trace.h"
 
 namespace ksr {

@@ -6,7 +6,7 @@
 #include "platform/dispatcher.h"
 #include "platform/errors.h"
 #include "platform/file_system.h"
-#include "platform/media/media_device.h"
+#include "media/media_device.h"
 #include "platform/rounding.h"
 #include "playlist/display_name.h"
 #include "playlist/formats/playlist_reader.h"

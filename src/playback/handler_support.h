@@ -2,7 +2,7 @@
 // Small pieces the playback handlers share.
 #include <QWidget>
 
-#include "platform/media/media_device.h"
+#include "media/media_device.h"
 
 namespace ksr {
 

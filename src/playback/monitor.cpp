@@ -9,7 +9,7 @@
 #include <QTime>
 
 #include "platform/file_system.h"
-#include "platform/media/media_device.h"
+#include "media/media_device.h"
 #include "playback/handler_support.h"
 #include "playback/slider_math.h"
 #include "playback/time_text.h"

@@ -5,8 +5,8 @@
 
 #include "playback/handler_support.h"
 #include "playback/slider_math.h"
-#include "platform/media/media_device.h"
-#include "platform/media/wave_out.h"
+#include "media/media_device.h"
+#include "media/wave_out.h"
 #include "ui/main_window/form1.h"
 
 namespace ksr {

@@ -2,7 +2,7 @@
 #include <QFile>
 
 #include "platform/file_system.h"
-#include "platform/media/media_device.h"
+#include "media/media_device.h"
 #include "playback/fit_display.h"
 #include "playback/handler_support.h"
 #include "ui/main_window/form1.h"

@@ -1,6 +1,6 @@
 // The transport buttons. Each acts only once a path has been handed to the device.
 #include "playback/handler_support.h"
-#include "platform/media/media_device.h"
+#include "media/media_device.h"
 #include "ui/main_window/form1.h"
 
 namespace ksr {

@@ -4,7 +4,7 @@
 
 #include "platform/errors.h"
 #include "platform/file_system.h"
-#include "platform/media/media_device.h"
+#include "media/media_device.h"
 #include "ui/main_window/form1.h"
 
 namespace ksr {

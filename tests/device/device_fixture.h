@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/media/gst_media_device.h"
-#include "platform/media/pipeline_wave_out.h"
+#include "media/engine/gst_media_device.h"
+#include "media/engine/pipeline_wave_out.h"
 #include "support/media_maker.h"
 #include "support/pulse_audio.h"
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "device_fixture.h"
-#include "platform/media/engine_start.h"
+#include "media/engine/engine_start.h"
 
 namespace ksr::test {
 namespace {

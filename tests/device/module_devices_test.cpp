@@ -11,9 +11,9 @@
 
 #include "device_fixture.h"
 #include "platform/errors.h"
-#include "platform/media/module_table.h"
-#include "platform/media_module/media_module.h"
-#include "platform/media_module/module_devices.h"
+#include "media/module_table.h"
+#include "media/loader/media_module.h"
+#include "media/loader/module_devices.h"
 
 namespace ksr::test {
 namespace {

@@ -2,7 +2,7 @@
 #include <fstream>
 
 #include "device_fixture.h"
-#include "platform/media/mp3_frames.h"
+#include "media/readers/mp3_frames.h"
 
 namespace ksr::test {
 namespace {

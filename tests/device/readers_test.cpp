@@ -11,10 +11,10 @@
 
 #include "device_fixture.h"
 #include "platform/errors.h"
-#include "platform/media/asf_file.h"
-#include "platform/media/byte_source.h"
-#include "platform/media/media_probe.h"
-#include "platform/media/mp3_frames.h"
+#include "media/readers/asf_file.h"
+#include "media/readers/byte_source.h"
+#include "media/engine/media_probe.h"
+#include "media/readers/mp3_frames.h"
 #include "support/midi_bytes.h"
 
 namespace ksr::test {

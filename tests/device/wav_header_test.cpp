@@ -8,7 +8,7 @@
 
 #include "device_fixture.h"
 #include "platform/errors.h"
-#include "platform/media/wav_header.h"
+#include "media/readers/wav_header.h"
 
 namespace ksr::test {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <QFile>
 
-#include "platform/media/asf_file.h"
-#include "platform/media/byte_source.h"
+#include "media/readers/asf_file.h"
+#include "media/readers/byte_source.h"
 #include "support/media_maker.h"
 
 namespace ksr::fuzz {

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/media/byte_source.h"
-#include "platform/media/midi_file.h"
+#include "media/readers/byte_source.h"
+#include "media/readers/midi_file.h"
 #include "support/media_maker.h"
 
 namespace ksr::fuzz {

@@ -5,7 +5,7 @@
 
 #include <QFile>
 
-#include "platform/media/mp3_frames.h"
+#include "media/readers/mp3_frames.h"
 #include "support/media_maker.h"
 
 namespace ksr::fuzz {

@@ -5,7 +5,7 @@
 
 #include <QFile>
 
-#include "platform/media/wav_header.h"
+#include "media/readers/wav_header.h"
 #include "support/media_maker.h"
 
 namespace ksr::fuzz {

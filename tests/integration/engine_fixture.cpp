@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "platform/file_system.h"
-#include "platform/media/engine_start.h"
+#include "media/engine/engine_start.h"
 #include "support/playlist_helpers.h"
 
 namespace ksr::test {

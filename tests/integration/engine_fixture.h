@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/media/gst_media_device.h"
-#include "platform/media/pipeline_wave_out.h"
+#include "media/engine/gst_media_device.h"
+#include "media/engine/pipeline_wave_out.h"
 #include "support/media_maker.h"
 #include "support/player_fixture.h"
 #include "support/pulse_audio.h"

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "app/application.h"
-#include "platform/media/module_table.h"
-#include "platform/media_module/media_module.h"
-#include "platform/media_module/module_devices.h"
+#include "media/module_table.h"
+#include "media/loader/media_module.h"
+#include "media/loader/module_devices.h"
 #include "support/player_fixture.h"
 #include "ui/about/about_form.h"
 

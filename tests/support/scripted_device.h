@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/media/media_device.h"
-#include "platform/media/wave_out.h"
+#include "media/media_device.h"
+#include "media/wave_out.h"
 
 namespace ksr::test {
 

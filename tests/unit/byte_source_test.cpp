@@ -8,7 +8,7 @@
 
 #include <fstream>
 
-#include "platform/media/byte_source.h"
+#include "media/readers/byte_source.h"
 #include "support/media_maker.h"
 
 namespace ksr::test {

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/media/engine_worker.h"
+#include "media/engine/engine_worker.h"
 
 namespace ksr {
 namespace {

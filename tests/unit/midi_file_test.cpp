@@ -3,7 +3,7 @@
 
 #include <random>
 
-#include "platform/media/midi_file.h"
+#include "media/readers/midi_file.h"
 #include "support/midi_bytes.h"
 
 namespace ksr::test {

@@ -14,7 +14,7 @@
 #include <QWindow>
 
 #include "platform/dispatcher.h"
-#include "platform/media/media_device.h"
+#include "media/media_device.h"
 #include "platform/regions.h"
 #include "platform/startup_trace.h"
 #include "platform/window_shape.h"

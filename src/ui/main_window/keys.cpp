@@ -3,7 +3,7 @@
 #include <QKeyEvent>
 #include <QShortcut>
 
-#include "platform/media/media_device.h"
+#include "media/media_device.h"
 #include "ui/main_window/form1.h"
 
 namespace ksr {

@@ -1,6 +1,6 @@
 // Modules named as the engine's that are not it: one of another interface version, and (built
 // with KSR_NO_ENTRY) a shared object without the entry point.
-#include "platform/media/module_table.h"
+#include "media/module_table.h"
 
 #ifdef KSR_NO_ENTRY
 extern "C" __attribute__((visibility("default"))) int ksr_media_module_v0() { return 0; }

@@ -1,4 +1,4 @@
-#include "platform/media/gst_media_device.h"
+#include "media/engine/gst_media_device.h"
 
 #include <gst/gst.h>
 
@@ -11,11 +11,11 @@
 #include <optional>
 
 #include "platform/errors.h"
-#include "platform/media/engine_start.h"
-#include "platform/media/local_only.h"
-#include "platform/media/media_probe.h"
-#include "platform/media/pipeline.h"
-#include "platform/media/pipeline_wave_out.h"
+#include "media/engine/engine_start.h"
+#include "media/engine/local_only.h"
+#include "media/engine/media_probe.h"
+#include "media/engine/pipeline.h"
+#include "media/engine/pipeline_wave_out.h"
 
 namespace ksr {
 

@@ -1,4 +1,4 @@
-#include "platform/media/byte_source.h"
+#include "media/readers/byte_source.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

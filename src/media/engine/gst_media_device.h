@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "platform/media/gapless_queue.h"
-#include "platform/media/media_device.h"
+#include "media/engine/gapless_queue.h"
+#include "media/media_device.h"
 
 namespace ksr {
 

@@ -1,8 +1,8 @@
-#include "platform/media_module/module_devices.h"
+#include "media/loader/module_devices.h"
 
 #include "platform/errors.h"
-#include "platform/media/module_table.h"
-#include "platform/media_module/media_module.h"
+#include "media/module_table.h"
+#include "media/loader/media_module.h"
 
 namespace ksr {
 

@@ -2,8 +2,8 @@
 // What the media engine's module gives the program that loads it: one C entry point that returns
 // this table. Program and module are built together from the same headers; the version turns
 // away a module of another build, whose table or interfaces may be laid out differently.
-#include "platform/media/media_device.h"
-#include "platform/media/wave_out.h"
+#include "media/media_device.h"
+#include "media/wave_out.h"
 
 namespace ksr {
 

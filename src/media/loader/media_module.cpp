@@ -1,4 +1,4 @@
-#include "platform/media_module/media_module.h"
+#include "media/loader/media_module.h"
 
 #include <dlfcn.h>
 #include <limits.h>
@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "platform/media/module_table.h"
+#include "media/module_table.h"
 
 #ifndef KSR_MEDIA_MODULE_INSTALL_DIR
 #error "KSR_MEDIA_MODULE_INSTALL_DIR: the module's install folder relative to the executable's"

@@ -1,4 +1,4 @@
-#include "platform/media/media_probe.h"
+#include "media/engine/media_probe.h"
 
 #include <gst/gst.h>
 #include <sys/mman.h>
@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/media/asf_file.h"
-#include "platform/media/byte_source.h"
-#include "platform/media/midi_file.h"
-#include "platform/media/mp3_frames.h"
-#include "platform/media/wav_header.h"
+#include "media/readers/asf_file.h"
+#include "media/readers/byte_source.h"
+#include "media/readers/midi_file.h"
+#include "media/readers/mp3_frames.h"
+#include "media/readers/wav_header.h"
 
 namespace ksr {
 

@@ -1,4 +1,4 @@
-#include "platform/media/local_only.h"
+#include "media/engine/local_only.h"
 
 #include <gst/gst.h>
 #include <sys/stat.h>

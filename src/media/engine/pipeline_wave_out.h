@@ -4,7 +4,7 @@
 #include <map>
 #include <optional>
 
-#include "platform/media/wave_out.h"
+#include "media/wave_out.h"
 
 namespace ksr {
 

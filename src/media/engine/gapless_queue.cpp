@@ -1,11 +1,11 @@
-#include "platform/media/gapless_queue.h"
+#include "media/engine/gapless_queue.h"
 
 #include <gst/gst.h>
 
 #include <utility>
 
-#include "platform/media/local_only.h"
-#include "platform/media/media_probe.h"
+#include "media/engine/local_only.h"
+#include "media/engine/media_probe.h"
 
 namespace ksr {
 

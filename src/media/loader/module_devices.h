@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "platform/media/media_device.h"
-#include "platform/media/wave_out.h"
+#include "media/media_device.h"
+#include "media/wave_out.h"
 
 namespace ksr {
 

@@ -1,4 +1,4 @@
-#include "platform/media/engine_worker.h"
+#include "media/engine/engine_worker.h"
 
 #include <condition_variable>
 #include <deque>

@@ -1,6 +1,6 @@
-#include "platform/media/midi_file.h"
+#include "media/readers/midi_file.h"
 
-#include "platform/media/byte_source.h"
+#include "media/readers/byte_source.h"
 
 #include <algorithm>
 #include <cmath>

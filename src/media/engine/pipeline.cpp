@@ -1,4 +1,4 @@
-#include "platform/media/pipeline.h"
+#include "media/engine/pipeline.h"
 
 #include <gst/app/gstappsink.h>
 #include <gst/gst.h>
@@ -13,8 +13,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/media/engine_start.h"
-#include "platform/media/local_only.h"
+#include "media/engine/engine_start.h"
+#include "media/engine/local_only.h"
 
 namespace ksr {
 

@@ -1,6 +1,6 @@
-#include "platform/media/mp3_frames.h"
+#include "media/readers/mp3_frames.h"
 
-#include "platform/media/byte_source.h"
+#include "media/readers/byte_source.h"
 
 #include <algorithm>
 #include <cstring>

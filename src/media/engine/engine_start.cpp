@@ -1,4 +1,4 @@
-#include "platform/media/engine_start.h"
+#include "media/engine/engine_start.h"
 
 #include <gst/gst.h>
 

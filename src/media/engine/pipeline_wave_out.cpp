@@ -1,8 +1,8 @@
-#include "platform/media/pipeline_wave_out.h"
+#include "media/engine/pipeline_wave_out.h"
 
 #include <gst/gst.h>
 
-#include "platform/media/engine_start.h"
+#include "media/engine/engine_start.h"
 
 namespace ksr {
 

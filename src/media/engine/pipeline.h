@@ -12,8 +12,8 @@
 #include <mutex>
 #include <optional>
 
-#include "platform/media/engine_worker.h"
-#include "platform/media/gapless_queue.h"
+#include "media/engine/engine_worker.h"
+#include "media/engine/gapless_queue.h"
 
 struct _GstElement;
 

@@ -2,10 +2,10 @@
 // the program's code never meet the program's own.
 #include <type_traits>
 
-#include "platform/media/engine_start.h"
-#include "platform/media/gst_media_device.h"
-#include "platform/media/module_table.h"
-#include "platform/media/pipeline_wave_out.h"
+#include "media/engine/engine_start.h"
+#include "media/engine/gst_media_device.h"
+#include "media/module_table.h"
+#include "media/engine/pipeline_wave_out.h"
 
 namespace {
 

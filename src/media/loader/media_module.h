@@ -29,7 +29,7 @@ public:
     // Where the program looks, given the folder of its executable.
     static std::vector<std::string> FoldersBeside(const std::string& executableFolder);
 
-    // As the engine's own start (platform/media/engine_start.h), with the load in front.
+    // As the engine's own start (media/engine/engine_start.h), with the load in front.
     void StartEngineInBackground();
     void EnsureEngine();
     // Whether loading and starting are over, either way; never waits.

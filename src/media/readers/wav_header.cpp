@@ -1,7 +1,7 @@
-#include "platform/media/wav_header.h"
+#include "media/readers/wav_header.h"
 
-#include "platform/media/byte_source.h"
-#include "platform/media/mp3_frames.h"
+#include "media/readers/byte_source.h"
+#include "media/readers/mp3_frames.h"
 
 #include <algorithm>
 #include <bit>
