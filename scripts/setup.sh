@@ -18,10 +18,14 @@ PACKAGES=(
   # tests: a private sound server, a real X server driven from outside, pictures, peers
   pulseaudio pulseaudio-utils xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick
   gstreamer1.0-plugins-base-apps
+  # tests: a real window manager, for what minimising and restoring do
+  openbox
   # tests: encoders whose files the readers must take (LAME tags, ADPCM, GSM, A-law wav)
   lame sox libsox-fmt-base
   # tests of the desktop: a private session bus, media-control clients, the install's validators
   dbus-daemon playerctl desktop-file-utils appstream dpkg-dev
+  # tests of the package: Debian's checker, and the man page rendered
+  lintian man-db groff-base
   # benchmarks: the floor's own picture output
   gstreamer1.0-x
 )

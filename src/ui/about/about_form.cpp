@@ -224,6 +224,8 @@ void DestroyAboutBoxes() {
 void ShowAboutBox() {
     CreateAboutBoxes();
     if (!f_about) return;
+    // A box left minimised (by "_" or from the taskbar) comes back too: show() alone keeps it there.
+    f_about->setWindowState(f_about->windowState() & ~Qt::WindowMinimized);
     f_about->show();
     f_about->raise();
     f_about->activateWindow();

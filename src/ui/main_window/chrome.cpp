@@ -2,8 +2,12 @@
 // taskbar title and screen limits, and the shapes of the round buttons.
 #include <QApplication>
 #include <QCursor>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
+
+#include <utility>
 
 #include "platform/regions.h"
 #include "ui/about/about_form.h"
@@ -28,10 +32,42 @@ void TForm1::menuMouseUp(const MouseArgs&) { State.WindowDragging = 0; }
 
 void TForm1::Button1Click() { close(); }
 
+namespace {
+// The windows "_" sent to the taskbar with the main window come back when it does: a window
+// manager gives each its own entry and restores only the one the user picks.
+class RestoreWithMainWindow : public QObject {
+public:
+    explicit RestoreWithMainWindow(QWidget* main) : QObject(main), main_(main) { main->installEventFilter(this); }
+    void Add(QWidget* w) {
+        if (!windows_.contains(w)) windows_.append(w);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched == main_ && e->type() == QEvent::WindowStateChange && !main_->isMinimized()) {
+            const auto windows = std::exchange(windows_, {});
+            for (const QPointer<QWidget>& w : windows) {
+                // One the user closed meanwhile stays closed.
+                if (w && w->isVisible() && w->isMinimized()) w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+            }
+        }
+        return false;
+    }
+
+private:
+    QWidget* main_;
+    QList<QPointer<QWidget>> windows_;
+};
+}  // namespace
+
 void TForm1::SpeedButton2Click() {
+    static QPointer<RestoreWithMainWindow> restore;
+    if (!restore || restore->parent() != this) restore = new RestoreWithMainWindow(this);
     // The application goes to its taskbar button with all its windows.
     for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->isVisible()) w->showMinimized();
+        if (!w->isVisible()) continue;
+        if (w != this) restore->Add(w);
+        w->showMinimized();
     }
 }
 
