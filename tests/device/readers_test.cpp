@@ -250,7 +250,7 @@ TEST(TruncationTest, AFileCutWhileItIsReadGivesWhatIsThereOrNothing) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         for (int i = 0; i < 400; ++i) {
-            truncate(path.c_str(), off_t((i * 7919) % whole.size()));
+            [[maybe_unused]] const int cut = truncate(path.c_str(), off_t((i * 7919) % whole.size()));
             std::ofstream out(path, std::ios::binary | std::ios::trunc);
             out.write(whole.data(), std::streamsize(whole.size()));
         }

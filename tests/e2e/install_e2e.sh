@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # An install into a temporary prefix (and into a staging folder through DESTDIR), checked as a
-# packager and a user would: the files, desktop-file-validate, appstreamcli validate, the installed
-# program started from another folder shows its skinned window and plays through its engine's
-# module; then the .deb that cpack makes.
+# packager and a user would: the files, desktop-file-validate, appstreamcli validate, the man page
+# rendered, the installed program started from another folder shows its skinned window and plays
+# through its engine's module; then the .deb that cpack makes, checked by lintian.
 set -u
 . "$(dirname "$0")/lib.sh"
 : "${KSR_BUILD:?set KSR_BUILD to the build folder}"
@@ -11,7 +11,7 @@ PREFIX="$E2E_TMP/prefix"
 cmake --install "$KSR_BUILD" --prefix "$PREFIX" >"$E2E_TMP/install.log" 2>&1 || { fail "cmake --install"; cat "$E2E_TMP/install.log"; }
 
 ID=org.ksr3_1.ksr
-MODULE_DIR=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$KSR_BUILD/CMakeCache.txt")/ksr3.1
+MODULE_DIR=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$KSR_BUILD/CMakeCache.txt")/ksr3.1/engine
 expected=(
   bin/ksr
   "$MODULE_DIR/ksr_media.so"
@@ -19,6 +19,9 @@ expected=(
   share/applications/$ID.desktop
   share/metainfo/$ID.metainfo.xml
   share/icons/hicolor/scalable/apps/$ID.svg
+  share/man/man1/ksr.1.gz
+  share/doc/ksr3.1/copyright
+  share/doc/ksr3.1/changelog.Debian.gz
 )
 for s in 16 24 32 48 64 128 256; do expected+=("share/icons/hicolor/${s}x${s}/apps/$ID.png"); done
 for f in "${expected[@]}"; do [ -s "$PREFIX/$f" ] && pass "installs $f" || fail "missing $f"; done
@@ -41,6 +44,19 @@ check_eq "$(sed -n 's/^MimeType=//p' "$D")" \
   "audio/mpeg;audio/x-wav;audio/x-ms-wma;video/x-ms-wmv;video/x-ms-asf;audio/midi;audio/x-midi;audio/x-scpls;" "MimeType"
 appstreamcli validate --no-net "$PREFIX/share/metainfo/$ID.metainfo.xml" >"$E2E_TMP/asv" 2>&1 && pass "appstreamcli validate" \
   || fail "appstreamcli validate: $(cat "$E2E_TMP/asv")"
+
+# The man page renders without a warning and names every option the program's --help lists.
+MANWIDTH=80 man --warnings -E UTF-8 -l "$PREFIX/share/man/man1/ksr.1.gz" >"$E2E_TMP/man.txt" 2>"$E2E_TMP/man.err" \
+  && [ ! -s "$E2E_TMP/man.err" ] && pass "man -l renders ksr.1" || fail "man -l: $(cat "$E2E_TMP/man.err")"
+grep -q '^NAME' "$E2E_TMP/man.txt" && grep -q 'ksr - ' "$E2E_TMP/man.txt" && pass "the man page's NAME line" \
+  || fail "no NAME line: $(head -5 "$E2E_TMP/man.txt")"
+options=$(QT_QPA_PLATFORM=offscreen "$PREFIX/bin/ksr" --help | grep -o -- '--[a-z-]*' | sort -u)
+[ -n "$options" ] || fail "--help lists no options"
+for o in $options; do
+  grep -q -- "$o" "$E2E_TMP/man.txt" && pass "the man page tells $o" || fail "the man page lacks $o"
+done
+check_eq "$(sed -n 's/^\(Upstream-Name\|Format\): //p' "$PREFIX/share/doc/ksr3.1/copyright" | tr '\n' ' ')" \
+  "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/ ksr3.1 " "the copyright file is machine-readable"
 
 # DESTDIR stages the same tree under another root.
 DESTDIR="$E2E_TMP/stage" cmake --install "$KSR_BUILD" --prefix /opt/ksr >/dev/null 2>&1
@@ -81,6 +97,18 @@ if [ -n "$DEB" ]; then
   for f in ./usr/bin/ksr "./usr/$MODULE_DIR/ksr_media.so" ./usr/share/applications/$ID.desktop ./usr/share/metainfo/$ID.metainfo.xml \
            ./usr/share/icons/hicolor/48x48/apps/$ID.png ./usr/share/ksr3.1/Bin/skins/skins.txt; do
     grep -q " $f\$" <<<"$contents" && pass "the package holds $f" || fail "the package lacks $f"
+  done
+  # Debian's own checker: no error, no warning; nothing of its hardening checks either.
+  lintian --fail-on error,warning --info "$DEB" >"$E2E_TMP/lintian" 2>&1 && pass "lintian: no errors or warnings" \
+    || fail "lintian: $(grep -v '^N:\|root privileges' "$E2E_TMP/lintian")"
+  check_eq "$(grep 'hardening-' "$E2E_TMP/lintian" | tr '\n' ' ')" "" "lintian finds the binaries hardened (bindnow, fortify)"
+  check_eq "$(dpkg-deb -f "$DEB" Maintainer)" "$(sed -n 's/^KSR_PACKAGE_MAINTAINER:STRING=//p' "$KSR_BUILD/CMakeCache.txt")" \
+    "the maintainer is the build's"
+  # A private module needs no ldconfig, and nothing else asks for a maintainer script.
+  check_eq "$(dpkg-deb --ctrl-tarfile "$DEB" | tar -t | grep -c 'postinst\|postrm\|preinst\|prerm')" 0 "no maintainer scripts"
+  mkdir -p "$E2E_TMP/deb" && dpkg-deb -x "$DEB" "$E2E_TMP/deb"
+  for f in usr/bin/ksr "usr/$MODULE_DIR/ksr_media.so"; do
+    readelf -S "$E2E_TMP/deb/$f" | grep -q '\.debug_info\|\.symtab' && fail "$f carries debugging data" || pass "$f is stripped"
   done
   deps=$(dpkg-deb -f "$DEB" Depends)
   for d in libqt6widgets6 libqt6dbus6 qt6-qpa-plugins gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly gstreamer1.0-libav libgstreamer1.0-0; do
