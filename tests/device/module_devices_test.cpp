@@ -233,7 +233,7 @@ TEST(ModuleFoldersTest, TheModuleIsLookedForFromTheExecutablesOwnPlaceOnly) {
     EXPECT_EQ(folders[0], "/opt/ksr/bin");
     // The install's library folder of the same prefix, named without "..".
     EXPECT_EQ(folders[1].rfind("/opt/ksr/", 0), 0u) << folders[1];
-    EXPECT_THAT(folders[1], ::testing::EndsWith("/ksr3.1"));
+    EXPECT_THAT(folders[1], ::testing::EndsWith("/ksr3.1/engine"));
     EXPECT_THAT(folders[1], ::testing::Not(::testing::HasSubstr("..")));
     EXPECT_THAT(folders[1], ::testing::Not(::testing::StartsWith("/opt/ksr/bin")));
     // A place that cannot be named gives nowhere to look, not the current folder.
