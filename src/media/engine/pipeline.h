@@ -66,7 +66,8 @@ public:
     std::optional<std::pair<int, int>> VideoSize();
 
     void SetGains(uint32_t value);
-    // What the bus holds; with untilError, waits that long for an error if none is there yet.
+    // What the bus holds; with untilError, waits that long for an error (or a change of the
+    // duration) if none is there yet.
     PipelineNews TakeNews(std::chrono::milliseconds untilError = std::chrono::milliseconds(0));
     // Why the engine was stopped from reading something other than the file; empty when it was not.
     QString Refusal() const;
@@ -83,6 +84,8 @@ public:
 private:
     Pipeline() = default;
 
+    // The GUI thread's, except the guard (the streaming threads, under its mutex) and
+    // refused_soon_ (the worker, atomic).
     _GstElement* playbin_ = nullptr;
     _GstElement* mix_ = nullptr;
     std::shared_ptr<Guard> guard_;
