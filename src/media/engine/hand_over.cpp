@@ -4,6 +4,8 @@
 
 namespace ksr {
 
+namespace {
+
 const char* Name(HandOver state) {
     switch (state) {
         case HandOver::Idle: return "idle";
@@ -32,6 +34,8 @@ bool MayMove(HandOver from, HandOver to) {
     }
     return false;
 }
+
+}  // namespace
 
 bool MakeMove(HandOver& state, HandOver to) {
     if (!MayMove(state, to)) {

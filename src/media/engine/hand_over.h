@@ -17,13 +17,8 @@ enum class HandOver {
     RunningAhead,  // an Open took it over: it plays, though the element reads stopped at 0
 };
 
-const char* Name(HandOver state);
-
-// Whether `from` may move to `to`.
-bool MayMove(HandOver from, HandOver to);
-
-// Makes the move when it is allowed; a refused one leaves the state as it was and is written to
-// stderr, once per refusal.
+// Makes the move when the machine allows it; a refused one leaves the state as it was and is
+// written to stderr.
 bool MakeMove(HandOver& state, HandOver to);
 
 }  // namespace ksr
