@@ -65,6 +65,11 @@ INSTANTIATE_TEST_SUITE_P(
                    MidiFile(0, 480, {MidiTrack(MidiTempo(0, 500000) + MidiNote(0, 60) + MidiTempo(480, 1000000) +
                                                MidiNoteOff(480, 60) + MidiEndOfTrack())}),
                    1500, 2},
+        // A tempo of zero would stop the clock: it counts as the default, 120 beats a minute.
+        LengthCase{"zero_tempo",
+                   MidiFile(0, 480, {MidiTrack(MidiTempo(0, 1000000) + MidiNote(0, 60) + MidiTempo(480, 0) +
+                                               MidiNoteOff(480, 60) + MidiEndOfTrack())}),
+                   1500, 2},
         // The end of track counts, also when it comes late.
         LengthCase{"late_end_of_track",
                    MidiFile(0, 480, {MidiTrack(MidiNote(0, 60) + MidiNoteOff(480, 60) + MidiEndOfTrack(240))}),

@@ -9,7 +9,6 @@
 
 namespace ksr {
 
-
 void GaplessQueue::SetNext(const QByteArray& path) {
     std::lock_guard lock(mutex_);
     if (path == nextPath_) return;
@@ -17,7 +16,10 @@ void GaplessQueue::SetNext(const QByteArray& path) {
     next_.reset();
     prepared_ = false;
     // Taken by the engine already but no longer wanted: none of it may be heard.
-    if (armed_ && !StillWanted()) refused_ = true;
+    if (!StillWanted()) {
+        if (state_ == HandOver::Armed) MakeMove(state_, HandOver::Unwanted);
+        else if (state_ == HandOver::Switching) MakeMove(state_, HandOver::Refused);
+    }
 }
 
 void GaplessQueue::PrepareNext() {
@@ -51,7 +53,7 @@ void GaplessQueue::PrepareNext() {
 }
 
 bool GaplessQueue::StillWanted() const {
-    return armed_ && nextPath_ == armed_->path;
+    return taken_ && nextPath_ == taken_->path;
 }
 
 QByteArray GaplessQueue::Next() const {
@@ -81,11 +83,9 @@ void GaplessQueue::Detach() {
         std::lock_guard lock(mutex_);
         playbin = std::exchange(playbin_, nullptr);
         pad = std::exchange(pad_, nullptr);
-        armed_.reset();
+        ResetTurnLocked();
+        state_ = HandOver::Idle;
         starts_ = 0;
-        turned_ = refused_ = wantFirstBuffer_ = false;
-        turnRunningTime_ = -1;
-        latency_ = -1;
         allow_ = false;
         if (segment_) gst_segment_free(segment_);
         segment_ = nullptr;
@@ -102,29 +102,39 @@ void GaplessQueue::AllowTurn(bool allow) {
     allow_ = allow;
 }
 
-bool GaplessQueue::Armed() const {
+HandOver GaplessQueue::State() const {
     std::lock_guard lock(mutex_);
-    return armed_.has_value();
+    return state_;
 }
 
-bool GaplessQueue::Turned() const {
+bool GaplessQueue::Move(HandOver to) {
     std::lock_guard lock(mutex_);
-    return turned_;
+    return MakeMove(state_, to);
 }
 
-void GaplessQueue::Adopted() {
-    std::lock_guard lock(mutex_);
-    armed_.reset();
-    turned_ = refused_ = wantFirstBuffer_ = false;
+void GaplessQueue::ResetTurnLocked() {
+    taken_.reset();
     turnRunningTime_ = -1;
     latency_ = -1;
 }
 
+bool GaplessQueue::TakeOver(const QByteArray& path, const QByteArray& uri) {
+    std::lock_guard lock(mutex_);
+    if (state_ != HandOver::Standby || !taken_ || taken_->path != path || taken_->uri != uri) return false;
+    MakeMove(state_, HandOver::RunningAhead);
+    ResetTurnLocked();
+    return true;
+}
+
 std::optional<GaplessQueue::Element> GaplessQueue::TakeForEngine(GstElement* playbin) {
     std::lock_guard lock(mutex_);
-    if (playbin != playbin_ || !allow_ || !next_ || armed_) return std::nullopt;
-    armed_ = next_;
-    return armed_;
+    if (playbin != playbin_ || !allow_ || !next_) return std::nullopt;
+    // The engine may ask again before the element it took has started, and at once for one
+    // whose sound is dropped.
+    const bool asked = state_ == HandOver::Armed || state_ == HandOver::Unwanted || state_ == HandOver::Refused;
+    if (asked || !MakeMove(state_, HandOver::Armed)) return std::nullopt;
+    taken_ = next_;
+    return taken_;
 }
 
 int GaplessQueue::OnAudio(GstPad* pad, void* raw, void* data) {
@@ -132,26 +142,25 @@ int GaplessQueue::OnAudio(GstPad* pad, void* raw, void* data) {
     auto* info = static_cast<GstPadProbeInfo*>(raw);
     std::lock_guard lock(self->mutex_);
     if (pad != self->pad_) return GST_PAD_PROBE_OK;  // a pipeline gone already
+    const HandOver state = self->state_;
     if (info->type & GST_PAD_PROBE_TYPE_BUFFER) {
-        if (self->wantFirstBuffer_ && self->segment_) {
+        if (state == HandOver::Switching && self->turnRunningTime_ < 0 && self->segment_) {
             GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
             const GstClockTime pts = GST_BUFFER_PTS(buffer);
             const guint64 running = GST_CLOCK_TIME_IS_VALID(pts)
                                         ? gst_segment_to_running_time(self->segment_, GST_FORMAT_TIME, pts)
                                         : GST_CLOCK_TIME_NONE;
             if (GST_CLOCK_TIME_IS_VALID(running)) self->turnRunningTime_ = static_cast<long long>(running);
-            self->wantFirstBuffer_ = false;
         }
-        return self->refused_ ? GST_PAD_PROBE_DROP : GST_PAD_PROBE_OK;
+        return state == HandOver::Unwanted || state == HandOver::Refused ? GST_PAD_PROBE_DROP : GST_PAD_PROBE_OK;
     }
     GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
     switch (GST_EVENT_TYPE(event)) {
     case GST_EVENT_STREAM_START:
         // The first start is the pipeline's own element; a later one is the element it ran into.
-        if (++self->starts_ >= 2 && self->armed_ && !self->turned_) {
-            self->turned_ = true;
-            self->wantFirstBuffer_ = true;
-            self->refused_ = self->refused_ || !self->StillWanted();
+        if (++self->starts_ >= 2) {
+            if (state == HandOver::Armed) MakeMove(self->state_, HandOver::Switching);
+            else if (state == HandOver::Unwanted) MakeMove(self->state_, HandOver::Refused);
         }
         break;
     case GST_EVENT_SEGMENT: {
@@ -176,19 +185,16 @@ long long GaplessQueue::RunningTimeNow() const {
     return now >= base ? static_cast<long long>(now - base) : 0;
 }
 
-GaplessQueue::Turn GaplessQueue::Check(Element* heard, int* remainingMs) {
+GaplessQueue::Turn GaplessQueue::Check(int* remainingMs) {
     if (!playbin_) return Turn::None;
     long long turnAt;
-    bool refused;
     {
         std::lock_guard lock(mutex_);
-        if (!turned_) return Turn::None;
         // Refused while on its way to the output: it goes now, before any of it is heard, and
         // what is left of this element with it.
-        if (refused_) return Turn::Refused;
-        if (turnRunningTime_ < 0) return Turn::None;
+        if (state_ == HandOver::Refused) return Turn::Refused;
+        if (state_ != HandOver::Switching || turnRunningTime_ < 0) return Turn::None;
         turnAt = turnRunningTime_;
-        refused = refused_;
     }
     if (latency_ < 0) {
         // The output renders each sample this much after its running time.
@@ -207,9 +213,8 @@ GaplessQueue::Turn GaplessQueue::Check(Element* heard, int* remainingMs) {
         if (remainingMs) *remainingMs = int(left / GST_MSECOND);
         return Turn::None;
     }
-    std::lock_guard lock(mutex_);
-    if (refused) return Turn::Refused;
-    if (heard) *heard = *armed_;
+    // Only this thread leaves Switching, so the move cannot be refused here.
+    Move(HandOver::Switched);
     return Turn::Heard;
 }
 

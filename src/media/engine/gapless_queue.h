@@ -5,6 +5,8 @@
 #include <mutex>
 #include <optional>
 
+#include "media/engine/hand_over.h"
+
 struct _GstElement;
 struct _GstPad;
 struct _GstSegment;
@@ -14,8 +16,9 @@ namespace ksr {
 // The element that follows the playing one when it ends by itself. Just before the end the
 // engine asks for it (playbin's about-to-finish) and gets it, so the sound runs on without a gap;
 // when its first sound reaches the output, the queue checks that it is still the one wanted and
-// silences it otherwise. Only sound files whose length the readers know are queued, so a track
-// that turns into the next one has the same exact length as one opened on its own.
+// silences it otherwise. Where that stands is one HandOver state, which the device moves too.
+// Only sound files whose length the readers know are queued, so a track that turns into the next
+// one has the same exact length as one opened on its own.
 class GaplessQueue : public std::enable_shared_from_this<GaplessQueue> {
 public:
     struct Element {
@@ -39,7 +42,8 @@ public:
     void PrepareNext();
 
     // Joins a new pipeline (its audio input pad); the owner of the queue detaches it when the
-    // pipeline goes (the queue lives at least as long as it is attached).
+    // pipeline goes (the queue lives at least as long as it is attached). Both reset the
+    // hand-over to Idle.
     void Attach(_GstElement* playbin, _GstPad* audioInput);
     void Detach();
     // Whether the playing element may run on into another one (not a picture: the display
@@ -47,33 +51,38 @@ public:
     void AllowTurn(bool allow);
     // Streaming thread, just before the end of playbin's element: what follows, now taken.
     std::optional<Element> TakeForEngine(_GstElement* playbin);
-    // True from the engine's taking of the next element until the end of this pipeline.
-    bool Armed() const;
-    // True once the next element's data has reached the audio output.
-    bool Turned() const;
-    // The device has made the next element its open one: the queue serves the one after it.
-    void Adopted();
 
-    // GUI thread, while playing: whether the next element is now heard (with what it is), or
-    // was refused because it is no longer the one wanted, in which case the current element
-    // counts as ended. remainingMs: how much of the current element is still to be heard.
-    Turn Check(Element* heard, int* remainingMs);
+    HandOver State() const;
+    // GUI thread: the device's own moves (closed, taken over, played).
+    bool Move(HandOver to);
+    // GUI thread, in Standby: whether the pipeline plays exactly this element (path and uri as
+    // an Open gives them); if so it is taken over, and the queue serves the one after it.
+    bool TakeOver(const QByteArray& path, const QByteArray& uri);
+
+    // GUI thread, while playing: whether the next element is now heard (the hand-over then
+    // stands Switched), or was refused because it is no longer the one wanted, in which case the
+    // current element counts as ended. remainingMs: how much of the current element is still to
+    // be heard, or -1.
+    Turn Check(int* remainingMs);
 
 private:
     static int OnAudio(_GstPad* pad, void* info, void* self);
     long long RunningTimeNow() const;
     bool StillWanted() const;  // with the lock held
+    void ResetTurnLocked();
 
+    // The streaming thread writes state_, taken_, starts_, turnRunningTime_ and segment_, and
+    // reads next_, nextPath_, allow_, playbin_ and pad_, always under the lock; the GUI thread
+    // takes it for those too. prepared_, probe_ and latency_ are the GUI thread's alone, and so
+    // is every write of playbin_, which it therefore reads without the lock.
     mutable std::mutex mutex_;
     std::optional<Element> next_;
     QByteArray nextPath_;
     bool prepared_ = false;
     bool allow_ = false;
-    std::optional<Element> armed_;
-    int starts_ = 0;
-    bool turned_ = false;
-    bool refused_ = false;
-    bool wantFirstBuffer_ = false;
+    HandOver state_ = HandOver::Idle;
+    std::optional<Element> taken_;  // from Armed on: the element the engine took
+    int starts_ = 0;                  // stream starts the audio input has seen
     long long turnRunningTime_ = -1;  // ns of running time at which the next element starts
     _GstSegment* segment_ = nullptr;  // of the audio that now arrives
 

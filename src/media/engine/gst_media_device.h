@@ -4,8 +4,10 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <chrono>
 #include <memory>
 
+#include "media/engine/element_position.h"
 #include "media/engine/gapless_queue.h"
 #include "media/media_device.h"
 
@@ -55,7 +57,17 @@ public:
     static QString NoSoundOutputMessage();
 
 private:
+    // How long an open may take to preroll, and so a pipeline brought back to where it stood.
+    static constexpr std::chrono::milliseconds kOpenBound{3000};
+
+    enum class Request { Play, Stop, Pause, Seek };
+    // What a look at the engine found that a getter leaves for the next request to carry out.
+    enum class Due { Nothing, PauseAtEnd, Discard };
+
     void RequireOpen() const;
+    // The prologue of the transport's requests; false when the device already stands where the
+    // request would put it (a seek to `ms`, or a play), so there is nothing more to do.
+    bool BeginRequest(Request request, int ms = 0);
     void OpenWithEngine();
     bool BuildPipeline();
     void DestroyPipeline();
@@ -63,7 +75,12 @@ private:
     void StandOpenAtStart(int lengthMs);
     [[noreturn]] void FailOpen(const QString& text);
     void ReadLength();
+    // Reads what the engine reported; changes the device's mode, but never the pipeline.
     void Poll();
+    // Whether the look at the hand-over ended the open element.
+    bool LookAtTurn(HandOver turn);
+    void CarryOutDue();
+    void EndedByItself();
     void StopPipelineHere(int mode);
     bool Resume();
     void SeekPipeline(int ms);
@@ -76,6 +93,8 @@ private:
     void ApplyGains(uint32_t value);
     void PlacePicture();
 
+    // Every field is the GUI thread's alone; what the engine's threads share is in the pipeline
+    // and in the gapless queue, behind their own locks.
     PipelineWaveOut* volume_;
     int listener_ = 0;
 
@@ -87,7 +106,7 @@ private:
     bool open_ = false;
     int mode_ = ModeNotReady;
     int length_ = 0;
-    int position_ = 0;
+    ElementPosition position_;
     bool stopped_by_itself_ = false;
     bool has_video_ = false;
     int video_width_ = 0, video_height_ = 0;
@@ -95,21 +114,14 @@ private:
     bool told_no_sound_ = false;
 
     std::unique_ptr<Pipeline> pipeline_;
+    Due due_ = Due::Nothing;
     // Where the paused pipeline stands (ms), or -1 when that is unknown.
     int pipeline_at_ = -1;
-
-    std::shared_ptr<GaplessQueue> gapless_ = std::make_shared<GaplessQueue>();
-    // The open element has ended and the pipeline plays the next one, which an Open of that
-    // file takes over; between Close and that Open the pipeline waits as a standby.
-    bool handed_over_ = false;
-    bool standby_ = false;
-    GaplessQueue::Element turned_into_;
-    // Taken over by Open: playing already, though the element reads as stopped at 0 until Play.
-    bool running_ahead_ = false;
-    // While the next element is already on its way to the output: what is left of this one.
-    int turn_remaining_ms_ = -1;
     // A seek noted but not yet handed to the pipeline (ms), or -1.
     int seek_target_ = -1;
+
+    // Also where the hand-over to the next element stands (its HandOver state).
+    std::shared_ptr<GaplessQueue> gapless_ = std::make_shared<GaplessQueue>();
 
     std::shared_ptr<VideoFrames> frames_;
     QPointer<QWidget> surface_;

@@ -1,38 +1,27 @@
 #pragma once
 #include <QByteArray>
-#include <QImage>
-#include <QPointer>
 #include <QString>
-#include <QWidget>
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 
+#include "media/engine/element_position.h"
 #include "media/engine/engine_worker.h"
 #include "media/engine/gapless_queue.h"
+#include "media/engine/video_frames.h"
 
 struct _GstElement;
 
 namespace ksr {
-
-// The newest picture, handed from the streaming thread to the widget that paints it.
-struct VideoFrames {
-    std::mutex mutex;
-    QImage image;
-    std::atomic<bool> repaintQueued{false};
-    QPointer<QWidget> surface;  // read on the GUI thread only
-};
 
 // What the engine reported since the last look.
 struct PipelineNews {
     bool ended = false;            // end of stream
     bool failed = false;           // an error: the pipeline is of no more use
     QString error;                 // the first error's text
-    bool durationChanged = false;
 };
 
 // One playbin for one local file, from building to teardown. Every call that can block (state
@@ -40,9 +29,9 @@ struct PipelineNews {
 // pipeline whose streaming thread hangs costs the caller no more than that bound and is then
 // left to stop on its own. Engine errors, warnings and missing decoders are written to stderr as
 // they are read.
-class Pipeline {
+class Pipeline : public PositionSource {
 public:
-    enum class State { Null, Paused, Playing };
+    enum class State { Paused, Playing };
     enum class Wait { Reached, Failed, TimedOut };
 
     struct Setup {
@@ -63,24 +52,22 @@ public:
     bool SetState(State state);
     // Waits for the asked state to be reached (a preroll), at most `bound`.
     Wait WaitForState(std::chrono::milliseconds bound);
-    // A flushing, accurate seek, then the wait for its preroll; false when it did not complete.
-    bool Seek(int ms, std::chrono::milliseconds bound);
-    // The same requests handed to the worker in order, without waiting for them: the transport
-    // buttons and the held steps never wait on the engine.
+    // Requests handed to the worker in order, without waiting for them (a seek is flushing and
+    // accurate): the transport buttons and the held steps never wait on the engine.
     void SetStateSoon(State state);
     void SeekSoon(int ms);
-    // True while requests handed over are not yet done, or a seek has not yet landed.
-    bool Settling();
+    bool Settling() override;
     // True once since the engine refused a state asked for without waiting.
     bool TakeRefusedRequest();
 
-    std::optional<int> PositionMs();
+    std::optional<int> PositionMs() override;
     std::optional<int> DurationMs();
     // Width and height of the first video stream, once prerolled; nothing without a picture.
     std::optional<std::pair<int, int>> VideoSize();
 
     void SetGains(uint32_t value);
-    // What the bus holds; with untilError, waits that long for an error if none is there yet.
+    // What the bus holds; with untilError, waits that long for an error (or a change of the
+    // duration) if none is there yet.
     PipelineNews TakeNews(std::chrono::milliseconds untilError = std::chrono::milliseconds(0));
     // Why the engine was stopped from reading something other than the file; empty when it was not.
     QString Refusal() const;
@@ -97,6 +84,8 @@ public:
 private:
     Pipeline() = default;
 
+    // The GUI thread's, except the guard (the streaming threads, under its mutex) and
+    // refused_soon_ (the worker, atomic).
     _GstElement* playbin_ = nullptr;
     _GstElement* mix_ = nullptr;
     std::shared_ptr<Guard> guard_;

@@ -1,0 +1,47 @@
+#include "media/engine/audio_output.h"
+
+#include <gst/gst.h>
+
+#include <cstdio>
+#include <string>
+
+namespace ksr {
+
+GstElement* MakeAudioSink(bool* real) {
+    std::string why;
+    // A second try: a server busy with another client may refuse one connection.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        GstElement* pulse = gst_element_factory_make("pulsesink", nullptr);
+        if (!pulse) break;
+        // A local file needs no deep buffer: the server's default of about 200 ms is heard as a
+        // late start. 100 ms in 10 ms segments is what players of local files use.
+        g_object_set(pulse, "buffer-time", gint64(100000), "latency-time", gint64(10000), nullptr);
+        // A bus of its own until it joins the pipeline, to hear why a connection failed.
+        GstBus* bus = gst_bus_new();
+        gst_element_set_bus(pulse, bus);
+        const bool ready = gst_element_set_state(pulse, GST_STATE_READY) == GST_STATE_CHANGE_SUCCESS;
+        if (GstMessage* message = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR)) {
+            GError* error = nullptr;
+            gst_message_parse_error(message, &error, nullptr);
+            if (error) why = error->message;
+            g_clear_error(&error);
+            gst_message_unref(message);
+        }
+        gst_element_set_bus(pulse, nullptr);
+        gst_object_unref(bus);
+        if (ready) {
+            *real = true;
+            return pulse;
+        }
+        gst_element_set_state(pulse, GST_STATE_NULL);
+        gst_object_unref(pulse);
+    }
+    std::fprintf(stderr, "media engine: no sound server answered%s%s%s; this track plays without sound\n",
+                 why.empty() ? "" : " (", why.c_str(), why.empty() ? "" : ")");
+    *real = false;
+    GstElement* fake = gst_element_factory_make("fakesink", nullptr);
+    g_object_set(fake, "sync", TRUE, nullptr);
+    return fake;
+}
+
+}  // namespace ksr
