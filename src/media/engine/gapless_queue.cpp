@@ -129,9 +129,10 @@ bool GaplessQueue::TakeOver(const QByteArray& path, const QByteArray& uri) {
 std::optional<GaplessQueue::Element> GaplessQueue::TakeForEngine(GstElement* playbin) {
     std::lock_guard lock(mutex_);
     if (playbin != playbin_ || !allow_ || !next_) return std::nullopt;
-    // The engine may ask again before the element it took has started, and at once for one
-    // whose sound is dropped.
-    const bool asked = state_ == HandOver::Armed || state_ == HandOver::Unwanted || state_ == HandOver::Refused;
+    // The engine may ask again before the element it took has started or been heard (short
+    // tracks do), and at once for one whose sound is dropped: none of these is a new turn.
+    const bool asked = state_ == HandOver::Armed || state_ == HandOver::Unwanted ||
+                       state_ == HandOver::Switching || state_ == HandOver::Refused;
     if (asked || !MakeMove(state_, HandOver::Armed)) return std::nullopt;
     taken_ = next_;
     return taken_;
