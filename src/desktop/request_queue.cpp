@@ -1,0 +1,91 @@
+#include "desktop/request_queue.h"
+
+#include <QTimer>
+#include <algorithm>
+
+#include "desktop/intake.h"
+#include "desktop/player_commands.h"
+
+namespace ksr {
+namespace {
+// The window's events wait at most about this long behind one slice of requests.
+constexpr qint64 kSliceNs = 4'000'000;
+// Opening a track holds the window while the engine prerolls: starts asked for in a burst are
+// made at most this often, and the last one always.
+constexpr int kStartSpacingMs = 250;
+}  // namespace
+
+RequestQueue::RequestQueue(QObject* parent) : QObject(parent), slice_(new QTimer(this)), start_(new QTimer(this)) {
+    slice_->setSingleShot(true);
+    slice_->setInterval(0);
+    connect(slice_, &QTimer::timeout, this, &RequestQueue::Work);
+    start_->setSingleShot(true);
+    connect(start_, &QTimer::timeout, this, &RequestQueue::Start);
+}
+
+void RequestQueue::Attach(PlayerCommands* player) {
+    player_ = player;
+    if (!queue_.empty()) slice_->start();
+}
+
+void RequestQueue::Push(QList<QByteArray> paths, bool enqueue, Done done, Urgency urgency) {
+    auto at = queue_.end();
+    if (urgency == Urgency::HandOver) {
+        at = std::find_if(queue_.begin(), queue_.end(),
+                          [](const Request& r) { return r.urgency == Urgency::Normal && r.first < 0; });
+    }
+    Request r;
+    r.paths = std::move(paths);
+    r.enqueue = enqueue;
+    r.done = std::move(done);
+    r.urgency = urgency;
+    queue_.insert(at, std::move(r));
+    if (!slice_->isActive()) slice_->start();
+}
+
+void RequestQueue::Work() {
+    // Until the window is made, requests wait; Attach takes them up.
+    if (!player_) return;
+    QElapsedTimer slice;
+    slice.start();
+    // At least one path per slice, so a request always moves on.
+    while (!queue_.empty()) {
+        Request& r = queue_.front();
+        if (r.first < 0) r.first = player_->EntryCount();
+        while (r.next < r.paths.size()) {
+            QStringList reports;
+            r.added += TakeArgument(*player_, r.paths[r.next++], reports);
+            r.reports.Add(reports);
+            if (slice.nsecsElapsed() > kSliceNs) break;
+        }
+        if (r.next < r.paths.size()) break;
+        Request finished = std::move(r);
+        queue_.pop_front();
+        if (!finished.enqueue && finished.added > 0) startEntry_ = finished.first;
+        if (finished.done) finished.done(finished.reports.Lines());
+        if (slice.nsecsElapsed() > kSliceNs) break;
+    }
+    if (!queue_.empty()) {
+        slice_->start();
+        return;
+    }
+    ScheduleStart();
+}
+
+void RequestQueue::ScheduleStart() {
+    if (startEntry_ < 0 || start_->isActive()) return;
+    const qint64 since = sinceStart_.isValid() ? sinceStart_.elapsed() : kStartSpacingMs;
+    start_->start(int(std::max<qint64>(0, kStartSpacingMs - since)));
+}
+
+void RequestQueue::Start() {
+    // Requests that came meanwhile are taken first: their start, if any, is the one that counts.
+    if (!queue_.empty()) return;
+    const int entry = startEntry_;
+    startEntry_ = -1;
+    if (entry < 0 || !player_) return;
+    sinceStart_.start();
+    player_->StartEntry(entry);
+}
+
+}  // namespace ksr
