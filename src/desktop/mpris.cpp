@@ -9,6 +9,7 @@
 #include "desktop/bus_link.h"
 #include "desktop/mpris_adaptors.h"
 #include "desktop/reports.h"
+#include "desktop/request_queue.h"
 #include "desktop/track_metadata.h"
 
 namespace ksr {
@@ -35,6 +36,8 @@ Mpris::Mpris(PlayerCommands* player, RequestQueue* requests, QObject* parent)
     new MprisPlayerAdaptor(this);
     watch_ = new TTimer(this, QStringLiteral("MprisWatch"), kWatchIntervalMs);
     watch_->OnTimer = [this] { Check(); };
+    // Announced at once, as for any other method, not on the watch's next (perhaps slowed) tick.
+    connect(requests_, &RequestQueue::Changed, this, &Mpris::Check);
 }
 
 bool Mpris::Publish() {

@@ -2,6 +2,7 @@
 
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 #include "desktop/intake.h"
 #include "desktop/player_commands.h"
@@ -10,8 +11,10 @@ namespace ksr {
 namespace {
 // The window's events wait at most about this long behind one slice of requests.
 constexpr qint64 kSliceNs = 4'000'000;
-// Opening a track holds the window while the engine prerolls: starts asked for in a burst are
-// made at most this often, and the last one always.
+// Opening a track holds the window while the engine prerolls, and builds and tears down a
+// pipeline: a start waits until no request has come for a moment, so a burst makes one start,
+// the latest; a slow stream of requests makes one at most this often.
+constexpr int kQuietMs = 50;
 constexpr int kStartSpacingMs = 250;
 }  // namespace
 
@@ -40,6 +43,7 @@ void RequestQueue::Push(QList<QByteArray> paths, bool enqueue, Done done, Urgenc
     r.done = std::move(done);
     r.urgency = urgency;
     queue_.insert(at, std::move(r));
+    start_->stop();  // Work arms it again once this request is taken
     if (!slice_->isActive()) slice_->start();
 }
 
@@ -54,7 +58,8 @@ void RequestQueue::Work() {
         if (r.first < 0) r.first = player_->EntryCount();
         while (r.next < r.paths.size()) {
             QStringList reports;
-            r.added += TakeArgument(*player_, r.paths[r.next++], reports);
+            // Freed as taken, so a request of a million names is not freed in one go at its end.
+            r.added += TakeArgument(*player_, std::exchange(r.paths[r.next++], QByteArray()), reports);
             r.reports.Add(reports);
             if (slice.nsecsElapsed() > kSliceNs) break;
         }
@@ -65,6 +70,7 @@ void RequestQueue::Work() {
         if (finished.done) finished.done(finished.reports.Lines());
         if (slice.nsecsElapsed() > kSliceNs) break;
     }
+    emit Changed();
     if (!queue_.empty()) {
         slice_->start();
         return;
@@ -75,7 +81,7 @@ void RequestQueue::Work() {
 void RequestQueue::ScheduleStart() {
     if (startEntry_ < 0 || start_->isActive()) return;
     const qint64 since = sinceStart_.isValid() ? sinceStart_.elapsed() : kStartSpacingMs;
-    start_->start(int(std::max<qint64>(0, kStartSpacingMs - since)));
+    start_->start(int(std::max<qint64>(kQuietMs, kStartSpacingMs - since)));
 }
 
 void RequestQueue::Start() {
@@ -86,6 +92,7 @@ void RequestQueue::Start() {
     if (entry < 0 || !player_) return;
     sinceStart_.start();
     player_->StartEntry(entry);
+    emit Changed();
 }
 
 }  // namespace ksr

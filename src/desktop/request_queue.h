@@ -26,7 +26,6 @@ public:
 
     // Requests wait until the player is there (its window is still being made before).
     void Attach(PlayerCommands* player);
-    bool Attached() const { return player_ != nullptr; }
 
     // done receives the request's reports (bounded) once all its paths have been taken. A
     // second launch waits for its answer within a bound, so its request goes before the
@@ -34,7 +33,10 @@ public:
     using Done = std::function<void(const QStringList& reports)>;
     enum class Urgency { Normal, HandOver };
     void Push(QList<QByteArray> paths, bool enqueue, Done done, Urgency urgency = Urgency::Normal);
-    bool Idle() const { return queue_.empty() && startEntry_ < 0; }
+
+signals:
+    // The playlist or the track changed through requests (after a slice, after a start).
+    void Changed();
 
 private:
     struct Request {

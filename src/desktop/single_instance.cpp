@@ -7,6 +7,7 @@
 
 #include "desktop/bus_link.h"
 #include "desktop/player_commands.h"
+#include "desktop/reports.h"
 
 namespace ksr {
 namespace {
@@ -74,7 +75,10 @@ QStringList SingleInstance::Open(const QList<QByteArray>& paths, bool enqueue, c
     requests_.Push(
         paths, enqueue,
         [message](const QStringList& reports) {
-            BusLink::Instance().Connection().send(message.createReply(QVariant(reports)));
+            QDBusConnection bus = BusLink::Instance().Connection();
+            // The launch waiting for it gives up after its bound and plays the files itself.
+            if (!bus.send(message.createReply(QVariant(reports))))
+                WriteDiagnostic(QStringLiteral("cannot answer a hand-over: %1").arg(bus.lastError().message()));
         },
         RequestQueue::Urgency::HandOver);
     return {};

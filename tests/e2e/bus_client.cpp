@@ -6,6 +6,7 @@
 //   bus_client handover COUNT PATH...   COUNT Instance.Open calls (enqueue false) of one path each
 //   bus_client huge COUNT               one Instance.Open of COUNT paths that do not exist
 //   bus_client longuri BYTES            one OpenUri of a name BYTES long that does not exist
+//   bus_client idle 0                   only the probe, for the answer time of a player left alone
 // SERVICE (the MPRIS name, org.mpris.MediaPlayer2.ksr3_1 unless set) names the player; the
 // hand-over calls go to org.ksr3_1.ksr.
 #include <QCoreApplication>
@@ -49,13 +50,18 @@ QDBusMessage GetCall(const QString& interface, const QString& property) {
 class Probe {
 public:
     void Start() {
-        thread_ = std::thread([this] {
+        // PROBE=bus asks the bus daemon itself: what the bus alone costs under the same load.
+        const bool probeBus = qgetenv("PROBE") == "bus";
+        thread_ = std::thread([this, probeBus] {
             QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("probe"));
             while (!stop_) {
                 QElapsedTimer t;
                 t.start();
                 // Get and Raise in turn: a read, and a method the window runs.
-                const QDBusMessage ask = asked_ % 2 == 0
+                const QDBusMessage ask = probeBus ? QDBusMessage::createMethodCall(
+                                                        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                                        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId"))
+                                         : asked_ % 2 == 0
                                              ? GetCall(kPlayer, QStringLiteral("PlaybackStatus"))
                                              : QDBusMessage::createMethodCall(Service(), kPath,
                                                                               QStringLiteral("org.mpris.MediaPlayer2"),
@@ -109,7 +115,7 @@ int main(int argc, char** argv) {
     qDBusRegisterMetaType<QList<QByteArray>>();
     const QStringList args = app.arguments();
     if (args.size() < 3) {
-        std::fprintf(stderr, "usage: bus_client openuri|handover|huge|longuri COUNT [ARG...]\n");
+        std::fprintf(stderr, "usage: bus_client openuri|handover|huge|longuri|idle COUNT [ARG...]\n");
         return 2;
     }
     const QString mode = args[1];
@@ -129,7 +135,7 @@ int main(int argc, char** argv) {
                                                    : items.value(i % std::max<qsizetype>(1, items.size())));
             calls.push_back(m);
         }
-    } else {
+    } else if (mode != QLatin1String("idle")) {
         const bool huge = mode == QLatin1String("huge");
         for (int i = 0; i < (huge ? 1 : count); ++i) {
             QList<QByteArray> paths;
@@ -174,7 +180,7 @@ int main(int argc, char** argv) {
         });
     }
     const qint64 sentAll = since.elapsed();
-    app.exec();
+    if (!calls.empty()) app.exec();
     const qint64 allAnswered = since.elapsed();
     // The player's start of the latest request is made once the flood is over.
     QThread::msleep(1500);
