@@ -1,5 +1,6 @@
 #include "desktop/request_queue.h"
 
+#include <QScopeGuard>
 #include <QTimer>
 #include <algorithm>
 #include <utility>
@@ -42,14 +43,18 @@ void RequestQueue::Push(QList<QByteArray> paths, bool enqueue, Done done, Urgenc
     r.enqueue = enqueue;
     r.done = std::move(done);
     r.urgency = urgency;
+    r.arrival = ++arrivals_;
     queue_.insert(at, std::move(r));
     start_->stop();  // Work arms it again once this request is taken
     if (!slice_->isActive()) slice_->start();
 }
 
 void RequestQueue::Work() {
-    // Until the window is made, requests wait; Attach takes them up.
-    if (!player_) return;
+    // Until the window is made, requests wait; Attach takes them up. A report box opened while
+    // a path is taken runs the loop: the slice under way goes on once it closes.
+    if (!player_ || working_) return;
+    working_ = true;
+    const auto leave = qScopeGuard([this] { working_ = false; });
     QElapsedTimer slice;
     slice.start();
     // At least one path per slice, so a request always moves on.
@@ -66,7 +71,11 @@ void RequestQueue::Work() {
         if (r.next < r.paths.size()) break;
         Request finished = std::move(r);
         queue_.pop_front();
-        if (!finished.enqueue && finished.added > 0) startEntry_ = finished.first;
+        // The start of the request that came last, which a hand-over taken first may be.
+        if (!finished.enqueue && finished.added > 0 && finished.arrival > startArrival_) {
+            startEntry_ = finished.first;
+            startArrival_ = finished.arrival;
+        }
         if (finished.done) finished.done(finished.reports.Lines());
         if (slice.nsecsElapsed() > kSliceNs) break;
     }

@@ -44,6 +44,7 @@ private:
         bool enqueue = false;
         Done done;
         Urgency urgency = Urgency::Normal;
+        quint64 arrival = 0;
         qsizetype next = 0;  // the first path not taken yet
         int first = -1;      // the playlist's size when the request's first path was taken
         int added = 0;
@@ -57,7 +58,10 @@ private:
     std::deque<Request> queue_;
     QTimer* slice_;
     QTimer* start_;
-    int startEntry_ = -1;  // the entry the latest finished request asks to start
+    bool working_ = false;
+    quint64 arrivals_ = 0;
+    int startEntry_ = -1;        // the entry the latest request to arrive asks to start
+    quint64 startArrival_ = 0;   // that request's arrival
     QElapsedTimer sinceStart_;
 };
 

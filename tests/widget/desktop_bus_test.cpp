@@ -194,6 +194,26 @@ TEST_F(DesktopBusTest, AHandOverDuringTheWindowsMakingWaitsForItAndIsThenTaken) 
     EXPECT_EQ(form().ListBox2->Items(), std::vector<QByteArray>{song});
 }
 
+TEST_F(DesktopBusTest, AHandOverGoesBeforeOpenUriRequestsNotYetTaken) {
+    // A second launch waits for its answer only so long; an applet's OpenUri was answered at once.
+    Claim();
+    ASSERT_TRUE(mpris->Publish());
+    const QByteArray opened[] = {MakeFile("u1.mp3"), MakeFile("u2.mp3")};
+    for (const QByteArray& f : opened) {
+        const QDBusMessage r = PlayerCall(QStringLiteral("OpenUri"), {QString::fromLatin1("file://" + f)});
+        EXPECT_EQ(r.type(), QDBusMessage::ReplyMessage) << "answered before the window is made";
+    }
+    const QByteArray handed = MakeFile("h.mp3");
+    QDBusPendingCall pending = client->asyncCall(HandOver({handed}));
+    ProcessEvents(100);
+    instance->Attach(commands.get());
+    ASSERT_TRUE(Until([&] { return pending.isFinished() && form().ListBox2->Count() == 3; }));
+    EXPECT_EQ(form().ListBox2->Items(), (std::vector<QByteArray>{handed, opened[0], opened[1]}));
+    ASSERT_TRUE(Until([&] { return !device.FileName().isEmpty(); }));
+    ProcessEvents(400);
+    EXPECT_EQ(device.FileName(), handed) << "the request that came last starts, though taken first";
+}
+
 TEST_F(DesktopBusTest, AFloodOfOpenUriIsAnsweredAndOnlyTheLatestStarts) {
     Publish();
     const QByteArray files[] = {MakeFile("a.mp3"), MakeFile("b.mp3"), MakeFile("c.mp3")};
