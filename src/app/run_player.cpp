@@ -114,7 +114,7 @@ int RunPlayer(int argc, char** argv) {
         WriteReports(TakeArguments(commands, resolved.paths, commandLine.enqueue));
         instance.Attach(&commands);
     });
-    Mpris mpris(&commands);
+    Mpris mpris(&commands, &instance.Requests());
     mpris.Publish();
     CloseOnSessionEnd(app, [&commands] { commands.Quit(); });
 

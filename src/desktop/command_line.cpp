@@ -5,7 +5,6 @@
 #include <QRegularExpression>
 #include <QUrl>
 #include <cerrno>
-#include <cstdio>
 #include <sys/stat.h>
 
 #include "platform/errors.h"
@@ -105,7 +104,7 @@ ResolvedArguments ResolveArguments(const std::vector<QByteArray>& arguments, con
                                (url.host().isEmpty() || url.host() == QLatin1String("localhost"));
             if (!local) {
                 result.reports << QStringLiteral("Cannot open \"%1\": only local files are played")
-                                      .arg(QString::fromLocal8Bit(argument));
+                                      .arg(ShortName(QString::fromLocal8Bit(argument)));
                 continue;
             }
             url.setHost(QString());  // "localhost" would come back as a network path
@@ -115,17 +114,12 @@ ResolvedArguments ResolveArguments(const std::vector<QByteArray>& arguments, con
         if (!path.isEmpty() && !path.startsWith('/')) path.prepend(folder);
         if (path.isEmpty() || ::stat(path.constData(), &st) != 0) {
             const int err = path.isEmpty() ? ENOENT : errno;
-            result.reports << CannotOpenFileMessage(QString::fromLocal8Bit(argument), SystemErrorText(err));
+            result.reports << CannotOpenFileMessage(ShortName(QString::fromLocal8Bit(argument)), SystemErrorText(err));
             continue;
         }
         result.paths << path;
     }
     return result;
-}
-
-void WriteReports(const QStringList& reports) {
-    for (const QString& r : reports) std::fprintf(stderr, "ksr3.1: %s\n", r.toLocal8Bit().constData());
-    std::fflush(stderr);
 }
 
 }  // namespace ksr

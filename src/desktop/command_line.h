@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <vector>
 
+#include "desktop/reports.h"
+
 namespace ksr {
 
 struct CommandLine {
@@ -29,8 +31,5 @@ struct ResolvedArguments {
 // file:// URIs become paths by Qt's conversion, relative paths join currentFolder; anything
 // else with a scheme is refused, so nothing is ever fetched.
 ResolvedArguments ResolveArguments(const std::vector<QByteArray>& arguments, const QByteArray& currentFolder);
-
-// The one line a report of the desktop's own makes on standard error, as the default handler's.
-void WriteReports(const QStringList& reports);
 
 }  // namespace ksr

@@ -1,52 +1,26 @@
 #include "desktop/mpris.h"
 
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDir>
-#include <QFile>
 #include <QTimer>
-#include <QUrl>
 #include <cmath>
 #include <unistd.h>
 
-#include "desktop/command_line.h"
-#include "desktop/intake.h"
+#include "desktop/bus_link.h"
+#include "desktop/mpris_adaptors.h"
+#include "desktop/reports.h"
+#include "desktop/request_queue.h"
+#include "desktop/track_metadata.h"
 
 namespace ksr {
 namespace {
 
-const char kObjectPath[] = "/org/mpris/MediaPlayer2";
 const char kServiceName[] = "org.mpris.MediaPlayer2.ksr3_1";
-const char kPlayerInterface[] = "org.mpris.MediaPlayer2.Player";
 // Often enough that an applet follows a track change at once; an idle window slows it as it
 // slows its own timers, and any input brings the pace back.
 constexpr int kWatchIntervalMs = 250;
 // A position further than this from where playing would have taken it was moved by a seek.
 constexpr qint64 kJumpToleranceMs = 1500;
-
-QString StatusName(PlaybackStatus s) {
-    switch (s) {
-        case PlaybackStatus::Playing: return QStringLiteral("Playing");
-        case PlaybackStatus::Paused: return QStringLiteral("Paused");
-        case PlaybackStatus::Stopped: break;
-    }
-    return QStringLiteral("Stopped");
-}
-
-QString FileUri(const QByteArray& path) {
-    const QString decoded = QFile::decodeName(path);
-    return QUrl::fromLocalFile(QDir::current().absoluteFilePath(decoded)).toString(QUrl::FullyEncoded);
-}
-
-QDBusObjectPath TrackId(const CurrentTrack& t) {
-    if (!t.loaded) return QDBusObjectPath(QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack"));
-    // One id per playlist entry; a track whose entry was removed keeps one of its own.
-    const QString tail = t.entry >= 0 ? QString::number(t.entry) : QStringLiteral("removed");
-    return QDBusObjectPath(QStringLiteral("/org/ksr3_1/ksr/entry/") + tail);
-}
-
-bool Loaded(PlayerCommands& p) { return p.Track().loaded; }
 
 }  // namespace
 
@@ -56,33 +30,45 @@ QStringList SupportedMimeTypes() {
             QStringLiteral("audio/x-midi"),  QStringLiteral("audio/x-scpls")};
 }
 
-Mpris::Mpris(PlayerCommands* player, QObject* parent) : QObject(parent), player_(player) {
+Mpris::Mpris(PlayerCommands* player, RequestQueue* requests, QObject* parent)
+    : QObject(parent), player_(player), requests_(requests) {
     new MprisRootAdaptor(this);
     new MprisPlayerAdaptor(this);
     watch_ = new TTimer(this, QStringLiteral("MprisWatch"), kWatchIntervalMs);
     watch_->OnTimer = [this] { Check(); };
+    // Announced at once, as for any other method, not on the watch's next (perhaps slowed) tick.
+    connect(requests_, &RequestQueue::Changed, this, &Mpris::Check);
 }
 
 bool Mpris::Publish() {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected() || !bus.interface()) return false;
-    if (!bus.registerObject(QString::fromLatin1(kObjectPath), this)) return false;
-    service_ = QString::fromLatin1(kServiceName);
-    const auto claim = [&](const QString& name) {
-        const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> r = bus.interface()->registerService(
-            name, QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
-        return r.isValid() && r.value() == QDBusConnectionInterface::ServiceRegistered;
-    };
-    if (!claim(service_)) {
-        // A second player (--new-instance) gets a name of its own, as the interface provides.
-        service_ += QStringLiteral(".instance%1").arg(::getpid());
-        if (!claim(service_)) return false;
+    BusLink& link = BusLink::Instance();
+    QDBusConnection bus = link.Connection();
+    if (!bus.isConnected()) {
+        WriteDiagnostic(QStringLiteral("no media controls: no session bus (%1)").arg(bus.lastError().message()));
+        return false;
     }
+    const bool published = Claim(bus);
+    link.Hold(this, [this](QDBusConnection& again) { Claim(again); }, false);
     last_ = Take();
     announced_ = true;
     sinceLast_.start();
     watch_->SetEnabled(true);
-    return true;
+    return published;
+}
+
+bool Mpris::Claim(QDBusConnection& bus) {
+    if (!BusLink::Export(bus, QString::fromLatin1(kMprisObjectPath), this, QDBusConnection::ExportAdaptors))
+        return false;
+    service_ = QString::fromLatin1(kServiceName);
+    BusLink::NameTaken taken = BusLink::TakeName(bus, service_);
+    if (taken == BusLink::NameTaken::HeldByAnother) {
+        // A second player (--new-instance) gets a name of its own, as the interface provides.
+        service_ += QStringLiteral(".instance%1").arg(::getpid());
+        taken = BusLink::TakeName(bus, service_);
+    }
+    // A refusal of the bus has said why already.
+    if (taken == BusLink::NameTaken::HeldByAnother) WriteDiagnostic(QStringLiteral("no media controls: %1 is taken").arg(service_));
+    return taken == BusLink::NameTaken::Yes;
 }
 
 Mpris::Snapshot Mpris::Take() const {
@@ -102,16 +88,7 @@ Mpris::Snapshot Mpris::Take() const {
 
 QString Mpris::Status() const { return StatusName(player_->Status()); }
 
-QVariantMap Mpris::Metadata() const {
-    const CurrentTrack t = player_->Track();
-    QVariantMap m;
-    m.insert(QStringLiteral("mpris:trackid"), QVariant::fromValue(TrackId(t)));
-    if (!t.loaded) return m;
-    m.insert(QStringLiteral("mpris:length"), qlonglong(t.lengthMs) * 1000);
-    m.insert(QStringLiteral("xesam:title"), t.title);
-    m.insert(QStringLiteral("xesam:url"), FileUri(t.path));
-    return m;
-}
+QVariantMap Mpris::Metadata() const { return TrackMetadata(player_->Track()); }
 
 void Mpris::Check() {
     if (!announced_) return;
@@ -128,11 +105,8 @@ void Mpris::Check() {
     if (now.canSeek != last_.canSeek) changed.insert(QStringLiteral("CanSeek"), now.canSeek);
     last_ = now;
     if (changed.isEmpty()) return;
-    QDBusMessage signal = QDBusMessage::createSignal(QString::fromLatin1(kObjectPath),
-                                                     QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                     QStringLiteral("PropertiesChanged"));
-    signal << QString::fromLatin1(kPlayerInterface) << changed << QStringList();
-    QDBusConnection::sessionBus().send(signal);
+    Send(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"),
+         {QString::fromLatin1(kMprisPlayerInterface), changed, QStringList()});
 }
 
 void Mpris::Later(std::function<void()> action) {
@@ -160,120 +134,13 @@ void Mpris::DetectJump() {
 void Mpris::AnnounceSeek(qint64 positionUs) {
     lastPositionMs_ = positionUs / 1000;
     sinceLast_.restart();
-    QDBusMessage signal = QDBusMessage::createSignal(QString::fromLatin1(kObjectPath),
-                                                     QString::fromLatin1(kPlayerInterface), QStringLiteral("Seeked"));
-    signal << qlonglong(positionUs);
-    QDBusConnection::sessionBus().send(signal);
+    Send(QString::fromLatin1(kMprisPlayerInterface), QStringLiteral("Seeked"), {qlonglong(positionUs)});
 }
 
-MprisRootAdaptor::MprisRootAdaptor(Mpris* owner) : QDBusAbstractAdaptor(owner), owner_(owner) {}
-
-void MprisRootAdaptor::Raise() {
-    owner_->Later([p = owner_->player()] { p->Raise(); });
-}
-
-void MprisRootAdaptor::Quit() {
-    owner_->Later([p = owner_->player()] { p->Quit(); });
-}
-
-MprisPlayerAdaptor::MprisPlayerAdaptor(Mpris* owner) : QDBusAbstractAdaptor(owner), owner_(owner) {
-    setAutoRelaySignals(false);
-}
-
-QString MprisPlayerAdaptor::PlaybackStatus() const { return owner_->Status(); }
-QVariantMap MprisPlayerAdaptor::Metadata() const { return owner_->Metadata(); }
-double MprisPlayerAdaptor::Volume() const { return player().Volume(); }
-
-void MprisPlayerAdaptor::SetVolume(double volume) {
-    if (std::isnan(volume)) return;
-    player().SetVolume(std::clamp(volume, 0.0, 1.0));
-    owner_->Check();
-}
-
-qlonglong MprisPlayerAdaptor::Position() const { return qlonglong(player().PositionMs()) * 1000; }
-bool MprisPlayerAdaptor::CanGoNext() const { return Loaded(player()); }
-bool MprisPlayerAdaptor::CanGoPrevious() const { return player().EntryCount() > 0; }
-bool MprisPlayerAdaptor::CanPlay() const { return Loaded(player()) || player().EntryCount() > 0; }
-bool MprisPlayerAdaptor::CanPause() const { return Loaded(player()); }
-
-bool MprisPlayerAdaptor::CanSeek() const {
-    const CurrentTrack t = player().Track();
-    return t.loaded && t.lengthMs > 0;
-}
-
-void MprisPlayerAdaptor::Next() {
-    owner_->Later([this] { player().Next(); });
-}
-
-void MprisPlayerAdaptor::Previous() {
-    owner_->Later([this] { player().Previous(); });
-}
-
-void MprisPlayerAdaptor::Pause() {
-    owner_->Later([this] { player().Pause(); });
-}
-
-void MprisPlayerAdaptor::PlayPause() {
-    owner_->Later([this] {
-        if (player().Status() == PlaybackStatus::Playing) {
-            player().Pause();
-        } else {
-            player().Play();
-        }
-    });
-}
-
-void MprisPlayerAdaptor::Stop() {
-    owner_->Later([this] { player().Stop(); });
-}
-
-void MprisPlayerAdaptor::Play() {
-    owner_->Later([this] { player().Play(); });
-}
-
-void MprisPlayerAdaptor::Seek(qlonglong offsetUs) {
-    owner_->Later([this, offsetUs] {
-        const CurrentTrack t = player().Track();
-        if (!t.loaded || t.lengthMs <= 0) return;
-        const qint64 target = qint64(player().PositionMs()) + offsetUs / 1000;
-        if (target >= t.lengthMs) {
-            // Past the end: the next track, as the interface asks.
-            player().Next();
-            return;
-        }
-        player().SetPosition(int(std::max<qint64>(0, target)));
-        owner_->AnnounceSeek(qlonglong(player().PositionMs()) * 1000);
-    });
-}
-
-void MprisPlayerAdaptor::SetPosition(const QDBusObjectPath& trackId, qlonglong positionUs) {
-    // The track is matched now, against what the caller saw when it asked.
-    const CurrentTrack t = player().Track();
-    // A request for a track that is no longer the current one, or outside it, is ignored.
-    if (!t.loaded || trackId.path() != owner_->Metadata().value(QStringLiteral("mpris:trackid")).value<QDBusObjectPath>().path())
-        return;
-    if (positionUs < 0 || positionUs > qlonglong(t.lengthMs) * 1000) return;
-    owner_->Later([this, positionUs] {
-        player().SetPosition(int(positionUs / 1000));
-        owner_->AnnounceSeek(qlonglong(player().PositionMs()) * 1000);
-    });
-}
-
-void MprisPlayerAdaptor::OpenUri(const QString& uri, const QDBusMessage& message) {
-    const QByteArray text = uri.toUtf8();
-    QStringList reports;
-    if (!uri.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
-        reports << QStringLiteral("Cannot open \"%1\": only local files are played").arg(uri);
-    } else {
-        const ResolvedArguments resolved = ResolveArguments({text}, QByteArrayLiteral("/"));
-        reports = resolved.reports;
-        if (!resolved.paths.isEmpty()) reports += TakeArguments(player(), resolved.paths, false);
-    }
-    owner_->Check();
-    if (reports.isEmpty()) return;
-    WriteReports(reports);
-    message.setDelayedReply(true);
-    QDBusConnection::sessionBus().send(message.createErrorReply(QDBusError::InvalidArgs, reports.join('\n')));
+void Mpris::Send(const QString& interface, const QString& member, const QVariantList& arguments) {
+    QDBusMessage signal = QDBusMessage::createSignal(QString::fromLatin1(kMprisObjectPath), interface, member);
+    signal.setArguments(arguments);
+    BusLink::Instance().Connection().send(signal);
 }
 
 }  // namespace ksr

@@ -1,9 +1,7 @@
 #pragma once
 // Media controls of the desktop (media keys, applets, playerctl) through MPRIS 2 on the session
-// bus: org.mpris.MediaPlayer2 and its Player interface over the player's commands.
-#include <QDBusAbstractAdaptor>
-#include <QDBusMessage>
-#include <QDBusObjectPath>
+// bus: the object org.mpris.MediaPlayer2 and its Player interface hang on, over the player's
+// commands.
 #include <QElapsedTimer>
 #include <QObject>
 #include <QStringList>
@@ -13,23 +11,30 @@
 #include "desktop/player_commands.h"
 #include "platform/controls.h"
 
+class QDBusConnection;
+
 namespace ksr {
+
+class RequestQueue;
 
 inline constexpr char kDesktopEntryId[] = "org.ksr3_1.ksr";
 // The media types the player opens, as its desktop entry lists them.
 QStringList SupportedMimeTypes();
 
-// The object at /org/mpris/MediaPlayer2 that both interfaces hang on; it watches the player
-// and announces changes of status, track, volume and what can be done.
+// The object at /org/mpris/MediaPlayer2; it watches the player and announces changes of status,
+// track, volume and what can be done.
 class Mpris : public QObject {
     Q_OBJECT
 public:
-    explicit Mpris(PlayerCommands* player, QObject* parent = nullptr);
+    // Files opened through the bus join the playlist through requests, beside a second launch's.
+    Mpris(PlayerCommands* player, RequestQueue* requests, QObject* parent = nullptr);
     // Exports the object and takes org.mpris.MediaPlayer2.ksr3_1 (or an instance name of its
-    // own when another player holds it). False when there is no session bus.
+    // own when another player holds it), and takes them again should the bus connection be
+    // made again. False, with a line on standard error, when they cannot be had.
     bool Publish();
 
     PlayerCommands* player() const { return player_; }
+    RequestQueue& requests() const { return *requests_; }
     QVariantMap Metadata() const;
     QString Status() const;
     // Looks at the player now and announces what changed (after every method, and on a timer).
@@ -46,10 +51,13 @@ private:
         double volume = -1;
         bool canGoNext = false, canGoPrevious = false, canPlay = false, canPause = false, canSeek = false;
     };
+    bool Claim(QDBusConnection& bus);
     Snapshot Take() const;
     void DetectJump();
+    void Send(const QString& interface, const QString& member, const QVariantList& arguments);
 
     PlayerCommands* player_;
+    RequestQueue* requests_;
     // On the window's clock: at its pace, so an idle player is not woken four times a second.
     TTimer* watch_;
     Snapshot last_;
@@ -58,89 +66,6 @@ private:
     QByteArray lastPath_;
     qint64 lastPositionMs_ = -1;
     QElapsedTimer sinceLast_;
-};
-
-class MprisRootAdaptor : public QDBusAbstractAdaptor {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2")
-    Q_PROPERTY(bool CanQuit READ CanQuit)
-    Q_PROPERTY(bool CanRaise READ CanRaise)
-    Q_PROPERTY(bool Fullscreen READ Fullscreen)
-    Q_PROPERTY(bool CanSetFullscreen READ CanSetFullscreen)
-    Q_PROPERTY(bool HasTrackList READ HasTrackList)
-    Q_PROPERTY(QString Identity READ Identity)
-    Q_PROPERTY(QString DesktopEntry READ DesktopEntry)
-    Q_PROPERTY(QStringList SupportedUriSchemes READ SupportedUriSchemes)
-    Q_PROPERTY(QStringList SupportedMimeTypes READ SupportedMimeTypes)
-public:
-    explicit MprisRootAdaptor(Mpris* owner);
-    bool CanQuit() const { return true; }
-    bool CanRaise() const { return true; }
-    bool Fullscreen() const { return false; }
-    bool CanSetFullscreen() const { return false; }
-    bool HasTrackList() const { return false; }
-    QString Identity() const { return QStringLiteral("ksr3.1"); }
-    QString DesktopEntry() const { return QString::fromLatin1(kDesktopEntryId); }
-    QStringList SupportedUriSchemes() const { return {QStringLiteral("file")}; }
-    QStringList SupportedMimeTypes() const { return ksr::SupportedMimeTypes(); }
-
-public slots:
-    void Raise();
-    void Quit();
-
-private:
-    Mpris* owner_;
-};
-
-class MprisPlayerAdaptor : public QDBusAbstractAdaptor {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2.Player")
-    Q_PROPERTY(QString PlaybackStatus READ PlaybackStatus)
-    Q_PROPERTY(double Rate READ Rate WRITE SetRate)
-    Q_PROPERTY(QVariantMap Metadata READ Metadata)
-    Q_PROPERTY(double Volume READ Volume WRITE SetVolume)
-    Q_PROPERTY(qlonglong Position READ Position)
-    Q_PROPERTY(double MinimumRate READ Rate)
-    Q_PROPERTY(double MaximumRate READ Rate)
-    Q_PROPERTY(bool CanGoNext READ CanGoNext)
-    Q_PROPERTY(bool CanGoPrevious READ CanGoPrevious)
-    Q_PROPERTY(bool CanPlay READ CanPlay)
-    Q_PROPERTY(bool CanPause READ CanPause)
-    Q_PROPERTY(bool CanSeek READ CanSeek)
-    Q_PROPERTY(bool CanControl READ CanControl)
-public:
-    explicit MprisPlayerAdaptor(Mpris* owner);
-    QString PlaybackStatus() const;
-    double Rate() const { return 1.0; }
-    void SetRate(double) {}  // one speed only
-    QVariantMap Metadata() const;
-    double Volume() const;
-    void SetVolume(double volume);
-    qlonglong Position() const;
-    bool CanGoNext() const;
-    bool CanGoPrevious() const;
-    bool CanPlay() const;
-    bool CanPause() const;
-    bool CanSeek() const;
-    bool CanControl() const { return true; }
-
-public slots:
-    void Next();
-    void Previous();
-    void Pause();
-    void PlayPause();
-    void Stop();
-    void Play();
-    void Seek(qlonglong offsetUs);
-    void SetPosition(const QDBusObjectPath& trackId, qlonglong positionUs);
-    void OpenUri(const QString& uri, const QDBusMessage& message);
-
-signals:
-    void Seeked(qlonglong positionUs);
-
-private:
-    PlayerCommands& player() const { return *owner_->player(); }
-    Mpris* owner_;
 };
 
 }  // namespace ksr

@@ -6,11 +6,15 @@
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <QTranslator>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
+
+#include "desktop/reports.h"
 
 namespace ksr {
 namespace {
@@ -69,7 +73,11 @@ void CloseOnSessionEnd(QCoreApplication& app, std::function<void()> closeWindow)
         *once = nullptr;
         f();
     };
-    if (g_signalPipe[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) == 0) {
+    const bool firstCall = g_signalPipe[0] < 0;
+    if (firstCall && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0) {
+        WriteDiagnostic(QStringLiteral("SIGTERM and SIGHUP will end the player without closing its window: %1")
+                            .arg(QString::fromLocal8Bit(std::strerror(errno))));
+    } else if (firstCall) {
         ::fcntl(g_signalPipe[1], F_SETFL, O_NONBLOCK);
         auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &app);
         QObject::connect(notifier, &QSocketNotifier::activated, &app, [close] {

@@ -5,8 +5,9 @@
 #include <QDBusMetaType>
 #include <QDBusReply>
 
-#include "desktop/intake.h"
+#include "desktop/bus_link.h"
 #include "desktop/player_commands.h"
+#include "desktop/reports.h"
 
 namespace ksr {
 namespace {
@@ -20,24 +21,20 @@ SingleInstance::Role SingleInstance::Start(const QList<QByteArray>& paths, bool 
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || !bus.interface()) return Role::Alone;
     // The object first, so a request that follows the name finds it.
-    bus.registerObject(QString::fromLatin1(kInstancePath), this, QDBusConnection::ExportAllSlots);
+    const QString path = QString::fromLatin1(kInstancePath);
+    BusLink::Export(bus, path, this, QDBusConnection::ExportAllSlots);
     // Taking the name is the test: of two launches at once, exactly one gets it.
-    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> claim = bus.interface()->registerService(
-        QString::fromLatin1(kInstanceService), QDBusConnectionInterface::DontQueueService,
-        QDBusConnectionInterface::DontAllowReplacement);
-    if (claim.isValid() && claim.value() == QDBusConnectionInterface::ServiceRegistered) return Role::First;
-    bus.unregisterObject(QString::fromLatin1(kInstancePath));
+    if (BusLink::TakeName(bus, QString::fromLatin1(kInstanceService)) == BusLink::NameTaken::Yes) return Role::First;
+    bus.unregisterObject(path);
     if (!handOver) return Role::Alone;
 
-    QDBusMessage open = QDBusMessage::createMethodCall(QString::fromLatin1(kInstanceService),
-                                                       QString::fromLatin1(kInstancePath),
+    QDBusMessage open = QDBusMessage::createMethodCall(QString::fromLatin1(kInstanceService), path,
                                                        QString::fromLatin1(kInstanceInterface), QStringLiteral("Open"));
     open << QVariant::fromValue(paths) << enqueue;
     const QDBusReply<QStringList> answer = bus.call(open, QDBus::Block, kHandOverTimeoutMs);
     if (!answer.isValid()) return Role::Alone;
     if (reports) *reports = answer.value();
-    QDBusMessage raise = QDBusMessage::createMethodCall(QString::fromLatin1(kInstanceService),
-                                                        QString::fromLatin1(kInstancePath),
+    QDBusMessage raise = QDBusMessage::createMethodCall(QString::fromLatin1(kInstanceService), path,
                                                         QString::fromLatin1(kInstanceInterface), QStringLiteral("Raise"));
     bus.call(raise, QDBus::Block, kHandOverTimeoutMs);
     return Role::HandedOver;
@@ -52,27 +49,39 @@ SingleInstance::Role SingleInstance::Settle(QStringList* reports) {
     if (!claim_.valid()) return Role::Alone;
     const Role role = claim_.get();
     if (reports) *reports = claim_reports_;
+    if (role == Role::First) KeepName();
     return role;
+}
+
+void SingleInstance::KeepName() {
+    BusLink::Instance().Hold(
+        this,
+        [this](QDBusConnection& bus) {
+            BusLink::Export(bus, QString::fromLatin1(kInstancePath), this, QDBusConnection::ExportAllSlots);
+            BusLink::TakeName(bus, QString::fromLatin1(kInstanceService));
+        },
+        false);
 }
 
 void SingleInstance::Attach(PlayerCommands* player) {
     player_ = player;
-    std::vector<Pending> pending;
-    pending.swap(pending_);
-    for (const Pending& p : pending) {
-        const QStringList reports = TakeArguments(*player_, p.paths, p.enqueue);
-        QDBusConnection::sessionBus().send(p.message.createReply(reports));
-    }
+    requests_.Attach(player);
 }
 
 QStringList SingleInstance::Open(const QList<QByteArray>& paths, bool enqueue, const QDBusMessage& message) {
-    if (!player_) {
-        // The window is still being made (a message box of its start-up can run this loop).
-        message.setDelayedReply(true);
-        pending_.push_back({paths, enqueue, message});
-        return {};
-    }
-    return TakeArguments(*player_, paths, enqueue);
+    // Answered once the paths are taken: the window may still be being made, or busy with
+    // other requests.
+    message.setDelayedReply(true);
+    requests_.Push(
+        paths, enqueue,
+        [message](const QStringList& reports) {
+            QDBusConnection bus = BusLink::Instance().Connection();
+            // The launch waiting for it gives up after its bound and plays the files itself.
+            if (!bus.send(message.createReply(QVariant(reports))))
+                WriteDiagnostic(QStringLiteral("cannot answer a hand-over: %1").arg(bus.lastError().message()));
+        },
+        RequestQueue::Urgency::HandOver);
+    return {};
 }
 
 void SingleInstance::Raise() {

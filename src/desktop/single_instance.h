@@ -7,7 +7,8 @@
 #include <QObject>
 #include <QStringList>
 #include <future>
-#include <vector>
+
+#include "desktop/request_queue.h"
 
 namespace ksr {
 
@@ -30,26 +31,28 @@ public:
     // reports receives what the running player refused.
     Role Start(const QList<QByteArray>& paths, bool enqueue, bool handOver, QStringList* reports);
     // Start on a worker thread, so that the window is made while the bus answers; Settle waits
-    // for the role (the reports are taken then). The object must outlive the claim.
+    // for the role (the reports are taken then) on the GUI thread. The object must outlive the
+    // claim.
     void Claim(const QList<QByteArray>& paths, bool enqueue, bool handOver);
     Role Settle(QStringList* reports);
 
     // Requests that came before the player was ready are served now.
     void Attach(PlayerCommands* player);
+    // Where every file from outside joins the playlist, in the order it came (MPRIS too).
+    RequestQueue& Requests() { return requests_; }
 
 public slots:
-    // Adds the paths as if they were on the player's own command line; returns its reports.
+    // Adds the paths as if they were on the player's own command line; answers with its
+    // reports once they are taken.
     QStringList Open(const QList<QByteArray>& paths, bool enqueue, const QDBusMessage& message);
     void Raise();
 
 private:
-    struct Pending {
-        QList<QByteArray> paths;
-        bool enqueue = false;
-        QDBusMessage message;
-    };
+    // Holds the name again whenever the link to the bus is made again.
+    void KeepName();
+
     PlayerCommands* player_ = nullptr;
-    std::vector<Pending> pending_;
+    RequestQueue requests_;
     std::future<Role> claim_;
     QStringList claim_reports_;
 };

@@ -60,7 +60,7 @@ TEST(CommandLineTest, ArgumentsBecomeAbsolutePathsAndOtherSchemesAreRefused) {
 
     const ResolvedArguments r = ResolveArguments(
         {"plain.wav", song, uri, "file://localhost" + root + "/plain.wav", "a:b.mp3", "Музыка",
-         "http://example.com/x.mp3", "ftp://host/a.mp3", "file://otherhost/etc/x.mp3", "missing.mp3", ""},
+         "http://example.com/x.mp3", "ftp://host/a.mp3", "file://otherhost" + root + "/plain.wav", "missing.mp3", ""},
         root);
     const QList<QByteArray> expected{root + "/plain.wav", song, song, root + "/plain.wav", root + "/a:b.mp3",
                                      root + "/Музыка"};
@@ -68,7 +68,9 @@ TEST(CommandLineTest, ArgumentsBecomeAbsolutePathsAndOtherSchemesAreRefused) {
     ASSERT_EQ(r.reports.size(), 5) << r.reports.join(" | ").toStdString();
     EXPECT_TRUE(r.reports[0].contains("http://example.com/x.mp3") && r.reports[0].contains("only local files"));
     EXPECT_TRUE(r.reports[1].contains("ftp://"));
-    EXPECT_TRUE(r.reports[2].contains("otherhost"));
+    // The file exists here: only the host, another machine's, refuses it.
+    EXPECT_TRUE(r.reports[2].contains("otherhost") && r.reports[2].contains("only local files"))
+        << r.reports[2].toStdString();
     EXPECT_TRUE(r.reports[3].startsWith("Cannot open file \"missing.mp3\"")) << r.reports[3].toStdString();
     EXPECT_TRUE(r.reports[4].startsWith("Cannot open file \"\"")) << r.reports[4].toStdString();
 }

@@ -1,0 +1,286 @@
+// The desktop's doors on a real, private session bus: another program calls the player's MPRIS
+// and hand-over interfaces over its own connection, the player being the main window on a scripted
+// device. What such a caller may send is checked at these doors.
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMetaType>
+#include <QDBusPendingCallWatcher>
+#include <QDBusVariant>
+#include <QDir>
+#include <QElapsedTimer>
+#include <fstream>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include "app/window_commands.h"
+#include "desktop/bus_link.h"
+#include "desktop/mpris.h"
+#include "desktop/single_instance.h"
+#include "playback_fixture.h"
+#include "support/child_process.h"
+
+namespace ksr::test {
+namespace {
+
+const QString kMprisService = QStringLiteral("org.mpris.MediaPlayer2.ksr3_1");
+const QString kMprisPath = QStringLiteral("/org/mpris/MediaPlayer2");
+const QString kPlayer = QStringLiteral("org.mpris.MediaPlayer2.Player");
+
+// One bus daemon for the whole program: Qt's session connection is made once per process.
+class PrivateBus {
+public:
+    static PrivateBus& Get() {
+        static PrivateBus bus;
+        return bus;
+    }
+    void Start() {
+        pid_ = SpawnChild({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + address_},
+                          {"PATH=/usr/bin:/bin"}, -1);
+        struct stat st;
+        for (int i = 0; i < 500 && ::stat(socket_.c_str(), &st) != 0; ++i) ::usleep(10'000);
+    }
+    void Stop() {
+        EndChild(pid_, SIGTERM);
+        ::unlink(socket_.c_str());
+    }
+
+private:
+    PrivateBus() : socket_(dir_.filePath(QStringLiteral("bus")).toStdString()), address_("unix:path=" + socket_) {
+        qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArray::fromStdString(address_));
+        Start();
+    }
+    QTemporaryDir dir_;
+    std::string socket_, address_;
+    pid_t pid_ = -1;
+};
+
+class DesktopBusTest : public PlaybackFixture {
+protected:
+    void SetUp() override {
+        PrivateBus::Get();
+        qDBusRegisterMetaType<QList<QByteArray>>();
+        PlaybackFixture::SetUp();
+        StartPlayer();
+        commands = std::make_unique<WindowCommands>(&form());
+        instance = std::make_unique<SingleInstance>();
+        mpris = std::make_unique<Mpris>(commands.get(), &instance->Requests());
+        client = std::make_unique<QDBusConnection>(
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("client")));
+        ASSERT_TRUE(client->isConnected());
+    }
+    void TearDown() override {
+        QDBusConnection::disconnectFromBus(QStringLiteral("client"));
+        mpris.reset();
+        instance.reset();
+        commands.reset();
+        PlaybackFixture::TearDown();
+    }
+    void Claim() {
+        instance->Claim({}, false, false);
+        ASSERT_EQ(instance->Settle(nullptr), SingleInstance::Role::First);
+    }
+    void Publish() {
+        Claim();
+        instance->Attach(commands.get());
+        ASSERT_TRUE(mpris->Publish());
+    }
+    bool Until(const std::function<bool()>& done, int limitMs = 5000) {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < limitMs) ProcessEvents(5);
+        return done();
+    }
+    // A call from the other program, answered while this loop runs the player.
+    QDBusMessage Call(const QDBusMessage& m) {
+        QDBusPendingCall pending = client->asyncCall(m);
+        Until([&] { return pending.isFinished(); });
+        return pending.reply();
+    }
+    QDBusMessage PlayerCall(const QString& method, const QVariantList& args) {
+        QDBusMessage m = QDBusMessage::createMethodCall(kMprisService, kMprisPath, kPlayer, method);
+        m.setArguments(args);
+        return Call(m);
+    }
+    QDBusMessage GetOrSet(const QString& member, const QVariantList& args) {
+        QDBusMessage m = QDBusMessage::createMethodCall(kMprisService, kMprisPath,
+                                                        QStringLiteral("org.freedesktop.DBus.Properties"), member);
+        m.setArguments(args);
+        return Call(m);
+    }
+    QVariant Get(const QString& name) {
+        return GetOrSet(QStringLiteral("Get"), {kPlayer, name}).arguments().value(0).value<QDBusVariant>().variant();
+    }
+    QVariantMap Metadata() {
+        QVariantMap map;
+        Get(QStringLiteral("Metadata")).value<QDBusArgument>() >> map;
+        return map;
+    }
+    QDBusMessage HandOver(const QList<QByteArray>& paths) {
+        QDBusMessage m = QDBusMessage::createMethodCall(QStringLiteral("org.ksr3_1.ksr"), QStringLiteral("/org/ksr3_1/ksr"),
+                                                        QStringLiteral("org.ksr3_1.ksr.Instance"), QStringLiteral("Open"));
+        m << QVariant::fromValue(paths) << false;
+        return m;
+    }
+    QByteArray MakeFile(const char* name) {
+        const QString path = scratch.filePath(QString::fromLatin1(name));
+        std::ofstream(path.toStdString()) << "x";
+        device.media[QFile::encodeName(path)].length = 4000;
+        return QFile::encodeName(path);
+    }
+    int Opens() const { return int(std::count_if(device.log.begin(), device.log.end(), [](const std::string& l) { return l.rfind("Open ", 0) == 0; })); }
+
+    std::unique_ptr<WindowCommands> commands;
+    std::unique_ptr<SingleInstance> instance;
+    std::unique_ptr<Mpris> mpris;
+    std::unique_ptr<QDBusConnection> client;
+};
+
+TEST_F(DesktopBusTest, SetPositionMovesOnlyWithinTheCurrentTrack) {
+    Publish();
+    AddEntries({{"/m/a.mp3", 5000}, {"/m/b.mp3", 6000}});
+    PlayEntry(1);
+    const QDBusObjectPath current(QStringLiteral("/org/ksr3_1/ksr/entry/1"));
+    const QDBusObjectPath other(QStringLiteral("/org/ksr3_1/ksr/entry/0"));
+    struct Case { QDBusObjectPath track; qlonglong us; int expectedMs; };
+    for (const Case& c : {Case{current, 6'000'001, 0}, Case{current, -1, 0}, Case{other, 2'000'000, 0},
+                          Case{current, 2'500'000, 2500}, Case{current, 6'000'000, 6000}}) {
+        device.SetPosition(0);
+        PlayerCall(QStringLiteral("SetPosition"), {QVariant::fromValue(c.track), c.us});
+        ProcessEvents();
+        EXPECT_EQ(device.Position(), c.expectedMs) << c.track.path().toStdString() << " at " << c.us << " us";
+    }
+}
+
+TEST_F(DesktopBusTest, AVolumeThatIsNoNumberChangesNothing) {
+    Publish();
+    commands->SetVolume(0.5);
+    struct Case { double asked; double expected; };
+    for (const Case& c : {Case{std::nan(""), 0.5}, Case{-0.5, 0.0}, Case{7.0, 1.0}, Case{0.25, 0.25}}) {
+        GetOrSet(QStringLiteral("Set"), {kPlayer, QStringLiteral("Volume"), QVariant::fromValue(QDBusVariant(c.asked))});
+        EXPECT_NEAR(commands->Volume(), c.expected, 1e-4) << "asked " << c.asked;
+        commands->SetVolume(0.5);
+    }
+}
+
+TEST_F(DesktopBusTest, TheTracksUrlCarriesTheFileNamesBytes) {
+    Publish();
+    const QByteArray cwd = QFile::encodeName(QDir::currentPath());
+    struct Case { QByteArray path; QString url; };
+    for (const Case& c : {Case{"/m/\xD2\xF0\xE5\xEA.mp3", QStringLiteral("file:///m/%D2%F0%E5%EA.mp3")},
+                          Case{"/m/a b%#?.mp3", QStringLiteral("file:///m/a%20b%25%23%3F.mp3")},
+                          Case{"/m/\xD0\x9C.mp3", QStringLiteral("file:///m/%D0%9C.mp3")},
+                          Case{"bare.mp3", QStringLiteral("file://") + QString::fromLatin1(cwd.toPercentEncoding("/")) +
+                                               QStringLiteral("/bare.mp3")}}) {
+        form().ListBox1->Clear();
+        form().ListBox2->Clear();
+        AddEntries({{c.path, 3000}});
+        PlayEntry(0);
+        EXPECT_EQ(Metadata().value(QStringLiteral("xesam:url")).toString().toStdString(), c.url.toStdString());
+    }
+}
+
+TEST_F(DesktopBusTest, AHandOverDuringTheWindowsMakingWaitsForItAndIsThenTaken) {
+    Claim();
+    const QByteArray song = MakeFile("song.mp3");
+    QDBusPendingCall pending = client->asyncCall(HandOver({song}));
+    ProcessEvents(300);
+    EXPECT_FALSE(pending.isFinished()) << "answered before the player could take it";
+    EXPECT_EQ(form().ListBox2->Count(), 0);
+    instance->Attach(commands.get());
+    ASSERT_TRUE(Until([&] { return pending.isFinished(); }));
+    EXPECT_EQ(pending.reply().type(), QDBusMessage::ReplyMessage) << pending.reply().errorMessage().toStdString();
+    EXPECT_TRUE(pending.reply().arguments().value(0).toStringList().isEmpty());
+    ASSERT_TRUE(Until([&] { return device.FileName() == song; }));
+    EXPECT_EQ(form().ListBox2->Items(), std::vector<QByteArray>{song});
+}
+
+TEST_F(DesktopBusTest, AHandOverGoesBeforeOpenUriRequestsNotYetTaken) {
+    // A second launch waits for its answer only so long; an applet's OpenUri was answered at once.
+    Claim();
+    ASSERT_TRUE(mpris->Publish());
+    const QByteArray opened[] = {MakeFile("u1.mp3"), MakeFile("u2.mp3")};
+    for (const QByteArray& f : opened) {
+        const QDBusMessage r = PlayerCall(QStringLiteral("OpenUri"), {QString::fromLatin1("file://" + f)});
+        EXPECT_EQ(r.type(), QDBusMessage::ReplyMessage) << "answered before the window is made";
+    }
+    const QByteArray handed = MakeFile("h.mp3");
+    QDBusPendingCall pending = client->asyncCall(HandOver({handed}));
+    ProcessEvents(100);
+    instance->Attach(commands.get());
+    ASSERT_TRUE(Until([&] { return pending.isFinished() && form().ListBox2->Count() == 3; }));
+    EXPECT_EQ(form().ListBox2->Items(), (std::vector<QByteArray>{handed, opened[0], opened[1]}));
+    ASSERT_TRUE(Until([&] { return !device.FileName().isEmpty(); }));
+    ProcessEvents(400);
+    EXPECT_EQ(device.FileName(), handed) << "the request that came last starts, though taken first";
+}
+
+TEST_F(DesktopBusTest, AFloodOfOpenUriIsAnsweredAndOnlyTheLatestStarts) {
+    Publish();
+    const QByteArray files[] = {MakeFile("a.mp3"), MakeFile("b.mp3"), MakeFile("c.mp3")};
+    constexpr int kCalls = 300;
+    std::vector<QDBusPendingCall> calls;
+    for (int i = 0; i < kCalls; ++i) {
+        QDBusMessage m = QDBusMessage::createMethodCall(kMprisService, kMprisPath, kPlayer, QStringLiteral("OpenUri"));
+        m << QString::fromLatin1("file://" + files[i % 3]);
+        calls.push_back(client->asyncCall(m));
+    }
+    // Read on the way: the player answers while the flood is taken.
+    const QDBusPendingCall probe = client->asyncCall(QDBusMessage::createMethodCall(
+        kMprisService, kMprisPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"))
+                                                         << kPlayer << QStringLiteral("PlaybackStatus"));
+    ASSERT_TRUE(Until([&] { return std::all_of(calls.begin(), calls.end(), [](auto& c) { return c.isFinished(); }); }));
+    ASSERT_TRUE(Until([&] { return probe.isFinished(); }));
+    EXPECT_EQ(probe.reply().type(), QDBusMessage::ReplyMessage);
+    for (auto& c : calls) ASSERT_EQ(c.reply().type(), QDBusMessage::ReplyMessage) << c.reply().errorMessage().toStdString();
+    ASSERT_TRUE(Until([&] { return !device.FileName().isEmpty(); }));
+    ProcessEvents(600);
+    EXPECT_EQ(form().ListBox2->Count(), kCalls) << "every file joins the playlist";
+    EXPECT_EQ(device.FileName(), files[(kCalls - 1) % 3]);
+    EXPECT_EQ(Selected(), kCalls - 1);
+    // One start for the burst; a second only if the bus paused mid-way on a loaded machine.
+    EXPECT_LE(Opens(), 5) << "starts that a later request replaced were made anyway";
+}
+
+TEST_F(DesktopBusTest, RepliesAndReportsOfHugeRequestsAreBounded) {
+    Publish();
+    QList<QByteArray> missing;
+    for (int i = 0; i < 5000; ++i) missing << "/nowhere/" + QByteArray::number(i) + ".mp3";
+    missing.prepend("/nowhere/" + QByteArray(100'000, 'n') + ".mp3");
+    const QDBusMessage handed = Call(HandOver(missing));
+    ASSERT_EQ(handed.type(), QDBusMessage::ReplyMessage) << handed.errorMessage().toStdString();
+    const QStringList lines = handed.arguments().value(0).toStringList();
+    ASSERT_EQ(lines.size(), 21);
+    EXPECT_EQ(lines.last().toStdString(), "... and 4981 more reports");
+    EXPECT_TRUE(lines[0].startsWith("Cannot open file \"/nowhere/nnn")) << lines[0].left(80).toStdString();
+    EXPECT_TRUE(lines[0].endsWith("nnn.mp3\". File name too long")) << lines[0].right(80).toStdString();
+    for (const QString& l : lines) EXPECT_LT(l.size(), 300) << l.left(80).toStdString();
+
+    const QDBusMessage refused = PlayerCall(QStringLiteral("OpenUri"), {QStringLiteral("ftp://") + QString(1 << 20, 'u')});
+    ASSERT_EQ(refused.type(), QDBusMessage::ErrorMessage);
+    EXPECT_LT(refused.errorMessage().size(), 300);
+    EXPECT_TRUE(refused.errorMessage().contains("only local files")) << refused.errorMessage().left(80).toStdString();
+    EXPECT_TRUE(client->interface()->isServiceRegistered(kMprisService).value());
+}
+
+// Last in this program: the bus it shares goes away and comes back.
+TEST_F(DesktopBusTest, ALostBusConnectionIsMadeAgainAndTheNamesTakenBack) {
+    Publish();
+    PrivateBus::Get().Stop();
+    ASSERT_TRUE(Until([] { return !BusLink::Instance().Connection().isConnected(); }));
+    PrivateBus::Get().Start();
+    QDBusConnection::disconnectFromBus(QStringLiteral("client"));
+    *client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("client"));
+    ASSERT_TRUE(client->isConnected());
+    ASSERT_TRUE(Until([&] {
+        return client->interface()->isServiceRegistered(kMprisService).value() &&
+               client->interface()->isServiceRegistered(QStringLiteral("org.ksr3_1.ksr")).value();
+    }, 8000)) << client->interface()->registeredServiceNames().value().join(' ').toStdString();
+    AddEntries({{"/m/a.mp3", 5000}});
+    PlayEntry(0);
+    EXPECT_EQ(Get(QStringLiteral("PlaybackStatus")).toString().toStdString(), "Playing") << "the object is there again";
+    const QDBusMessage handed = Call(HandOver({"relative.mp3"}));
+    EXPECT_EQ(handed.arguments().value(0).toStringList().size(), 1) << "and the hand-over's";
+}
+
+}  // namespace
+}  // namespace ksr::test
