@@ -13,6 +13,7 @@
 
 #include "app/window_commands.h"
 #include "desktop/mpris.h"
+#include "desktop/request_queue.h"
 #include "playback_fixture.h"
 #include "support/child_process.h"
 
@@ -35,11 +36,14 @@ protected:
 
         StartPlayer();
         commands = std::make_unique<WindowCommands>(&form());
-        mpris = std::make_unique<Mpris>(commands.get());
+        requests = std::make_unique<RequestQueue>();
+        requests->Attach(commands.get());
+        mpris = std::make_unique<Mpris>(commands.get(), requests.get());
         ASSERT_TRUE(mpris->Publish());
     }
     void TearDown() override {
         mpris.reset();
+        requests.reset();
         commands.reset();
         PlaybackFixture::TearDown();
         EndChild(monitor_, SIGTERM);
@@ -75,6 +79,7 @@ protected:
     }
 
     std::unique_ptr<WindowCommands> commands;
+    std::unique_ptr<RequestQueue> requests;
     std::unique_ptr<Mpris> mpris;
 
     static constexpr const char* kHeard = "heard.txt";
