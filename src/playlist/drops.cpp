@@ -1,12 +1,13 @@
 // What a dropped path, or one named on the command line, adds to the playlist: as the open-file
 // command names them, a folder with its media files, a list file with its entries.
+#include "playlist/drops.h"
+
 #include <QFile>
 #include <sys/stat.h>
 
 #include "platform/file_system.h"
 #include "playlist/display_name.h"
 #include "playlist/formats/playlist_reader.h"
-#include "playlist/playlist.h"
 
 namespace ksr {
 

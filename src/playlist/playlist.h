@@ -4,7 +4,6 @@
 // is the view's, not the playlist's. GUI thread only.
 #include <QAbstractListModel>
 #include <QByteArray>
-#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -48,14 +47,5 @@ private:
     void Insert(int index, const PlaylistEntry& entry);
     std::vector<PlaylistEntry> entries_;
 };
-
-// The entries a path names, as a drop or the command line hands it: a folder's files that match
-// mediaMask (by bare name within the folder), a media file, a list file's entries. Anything
-// else names none. A list file that cannot be read raises KsrError; what a list left out goes to
-// reports.
-std::vector<PlaylistEntry> EntriesNamedBy(const QByteArray& path, const QString& mediaMask, QStringList& reports);
-
-// A list file's entries, each named from its path.
-std::vector<PlaylistEntry> EntriesOfList(std::vector<QByteArray> paths);
 
 }  // namespace ksr

@@ -3,6 +3,7 @@
 #include "playlist/playlist_files.h"
 
 #include "platform/text_lines.h"
+#include "playlist/drops.h"
 #include "playlist/formats/playlist_reader.h"
 
 namespace ksr {

@@ -4,6 +4,7 @@
 
 #include "platform/dispatcher.h"
 #include "platform/errors.h"
+#include "playlist/drops.h"
 #include "playlist/playlist_files.h"
 #include "ui/main_window/form1.h"
 
