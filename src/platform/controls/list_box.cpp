@@ -78,7 +78,10 @@ TListBox::TListBox(QWidget* parent, const QString& name)
 void TListBox::ShowModel(QAbstractItemModel* model, int role) {
     role_ = role;
     source_ = model;
+    // The view leaves the old selection model to its caller.
+    QItemSelectionModel* const oldSelection = selectionModel();
     setModel(model);
+    delete oldSelection;
     Watch(model);
     delete own_;
     own_ = nullptr;

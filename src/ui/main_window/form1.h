@@ -1,6 +1,7 @@
 #pragma once
 // The main window: its controls (named as their roles name them, also as Qt object names) and the
-// handlers of every subsystem. The handlers are defined in the folder of the subsystem they belong to.
+// handlers of every subsystem. The handlers are short: they forward to the core (the playlist and
+// playback) and show what it says; the skins' handlers live with the skins.
 #include <QWidget>
 #include <cstdint>
 #include <functional>
