@@ -47,8 +47,7 @@ void BM_HeldStep(benchmark::State& state) {
     form->Timer3->SetEnabled(false);
     ksr::ShowMainWindow();
     const QByteArray path(media);
-    form->ListBox1->Add(path.mid(path.lastIndexOf('/') + 1));
-    form->ListBox2->Add(path);
+    form->Entries.AppendEntry(path, path.mid(path.lastIndexOf('/') + 1));
     form->ListBox1->SetItemIndex(0);
     try {
         form->OpenTrack();

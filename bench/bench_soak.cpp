@@ -102,8 +102,7 @@ void BM_SoakThousandTrackChanges(benchmark::State& state) {
     for (int i = 0; i <= kChanges; ++i) {
         const std::string path = dir.file("track" + std::to_string(i) + ksr::test::Extension(formats[i % 3]));
         std::filesystem::copy_file(sources[i % 3], path);
-        form.ListBox1->Add(QByteArray::fromStdString(path.substr(path.rfind('/') + 1)));
-        form.ListBox2->Add(QByteArray::fromStdString(path));
+        form.Entries.AppendEntry(QByteArray::fromStdString(path), QByteArray::fromStdString(path.substr(path.rfind('/') + 1)));
     }
     QApplication::processEvents();
 

@@ -10,14 +10,13 @@ namespace ksr {
 // going to even), which a double computed as d / 60 * 65535 can miss.
 
 int VolumeThumbLeft(uint32_t volume, int image9Left) {
-    return RoundHalfEvenDivInt(int64_t{volume} * kVolumeScalePixels, kFullVolume) + image9Left + kVolumeScaleStart;
+    return RoundHalfEvenDivInt(int64_t{volume} * kVolumeScalePixels, int64_t{kFullVolume}) + image9Left + kVolumeScaleStart;
 }
 
 uint32_t VolumeFromThumb(int image10Left, int image9Left) {
     const int64_t d =
         std::clamp<int64_t>(int64_t{image10Left} - image9Left - kVolumeScaleStart, 0, kVolumeScalePixels);
-    const auto a = static_cast<uint32_t>(RoundHalfEvenDiv(d * kFullChannel, kVolumeScalePixels));
-    return a + (a << 16);
+    return BothChannels(static_cast<uint32_t>(RoundHalfEvenDiv(d * kFullLevel, kVolumeScalePixels)));
 }
 
 int ClampVolumeThumb(int left, int image9Left) {

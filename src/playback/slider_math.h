@@ -1,15 +1,14 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/volume_value.h"
+
 namespace ksr {
 
 // The volume scale runs over kVolumeScalePixels, from image9Left + kVolumeScaleStart (silence)
-// to kVolumeScalePixels further on (65535 on both channels). The volume is the wave-out value:
-// left level in the low 16 bits, right level in the high 16 bits.
+// to kVolumeScalePixels further on (full on both channels). The volume is the wave-out value.
 constexpr int kVolumeScaleStart = 1;
 constexpr int kVolumeScalePixels = 60;
-constexpr int64_t kFullChannel = 0xFFFF;
-constexpr int64_t kFullVolume = 0xFFFFFFFF;
 
 // Round(volume / 4294967295 * 60) + image9Left + 1.
 int VolumeThumbLeft(uint32_t volume, int image9Left);

@@ -1,12 +1,11 @@
-// Opening a track: from the playlist, from the open dialog, and fitting its picture.
+// Loading tracks: the chosen entry of the playlist, a file of the open dialog, a folder's files.
 #include <QFile>
 
-#include "platform/file_system.h"
 #include "media/media_device.h"
+#include "platform/file_system.h"
 #include "playback/fit_display.h"
-#include "playback/handler_support.h"
-#include "ui/main_window/form1.h"
-#include "ui/main_window/form2.h"
+#include "playback/playback.h"
+#include "playlist/playlist.h"
 
 namespace ksr {
 
@@ -16,52 +15,81 @@ QString NameOf(const QByteArray& path) { return QFile::decodeName(ExtractName(pa
 
 }  // namespace
 
-void TForm1::OpenTrack() {
+void Playback::LeaveTrack() {
     State.DisplayScale = kOwnSizeScale;
-    MediaPlayer1->Close();
-    // Raises the list's index error when nothing is selected; the device is closed by then.
-    State.CurrentFile = ListBox2->Item(ListBox1->ItemIndex());
-    Caption = NameOf(State.CurrentFile);
-    MediaPlayer1->SetFileName(State.CurrentFile);
-    MediaPlayer1->SetDisplay(Form2);
-    MediaPlayer1->Open();
-    FitDisplay();
-    MediaPlayer1->SetPosition(0);
-    TrackBar1->SetPosition(0);
-    TrackBar1->SetMax(MediaPlayer1->Length());
+    device_->Close();
+}
+
+void Playback::OpenTrack() {
+    LeaveTrack();
+    // Raises the list's index error when nothing is chosen; the device is closed by then.
+    State.CurrentFile = playlist_.At(ChosenEntry()).path;
+    if (screen_.nameTrack) screen_.nameTrack(NameOf(State.CurrentFile));
+    device_->SetFileName(State.CurrentFile);
+    device_->SetDisplay(screen_.pictureWindow ? screen_.pictureWindow() : nullptr);
+    device_->Open();
+    if (screen_.fitPicture) screen_.fitPicture();
+    device_->SetPosition(0);
+    Position.SetPosition(0);
+    Position.SetMax(device_->Length());
     // Before Play: a short track may near its end before the next tick.
     QueueNextEntry();
-    MediaPlayer1->Play();
+    device_->Play();
 }
 
-void TForm1::FitDisplay() {
-    // The picture's own size is what the device reports right after Open.
-    const DisplayRectangle own = MediaPlayer1->GetDisplayRect();
-    const DisplayFit fit = ComputeDisplayFit(own.right, own.bottom, State.DisplayScale, Panel1->width(),
-                                             Panel1->height(), Panel1->x(), Panel1->y(), Left(), Top());
-    State.DisplayScale = fit.scale;
-    // Form2 is never shown; its geometry is only the picture rectangle's measure.
-    Form2->setGeometry(fit.left, fit.top, fit.width, fit.height);
-    MediaPlayer1->SetDisplayRect({0, 0, Form2->width(), Form2->height()});
-}
-
-void TForm1::BitBtn12Click() {
-    if (!OpenDialog1->Execute()) return;
-    State.DisplayScale = kOwnSizeScale;
-    MediaPlayer1->Close();
-    State.CurrentFile = QFile::encodeName(OpenDialog1->FileName);
-    Caption = NameOf(State.CurrentFile);
-    MediaPlayer1->SetFileName(State.CurrentFile);
-    MediaPlayer1->SetDisplay(Panel12);
+void Playback::OpenFile(const QByteArray& path) {
+    LeaveTrack();
+    State.CurrentFile = path;
+    if (screen_.nameTrack) screen_.nameTrack(NameOf(State.CurrentFile));
+    device_->SetFileName(State.CurrentFile);
+    device_->SetDisplay(screen_.videoDisplay);
     // A file that fails here is reported and never reaches the playlist.
-    MediaPlayer1->Open();
-    FitDisplay();
-    TrackBar1->SetMax(MediaPlayer1->Length());
-    AppendEntry(State.CurrentFile, ExtractName(State.CurrentFile));
-    SelectLastEntry();
-    TrackBar1->SetPosition(0);
+    device_->Open();
+    if (screen_.fitPicture) screen_.fitPicture();
+    Position.SetMax(device_->Length());
+    playlist_.AppendEntry(State.CurrentFile, ExtractName(State.CurrentFile));
+    if (screen_.chooseLastEntry) screen_.chooseLastEntry();
+    Position.SetPosition(0);
     // A freshly opened device stands at its start: no seek before Play.
-    PlayThroughVideoPanel(Panel11, MediaPlayer1);
+    PlayThroughVideoPanel();
+}
+
+void Playback::AddFiles(const std::vector<QByteArray>& names) {
+    // The entries opened so far join the playlist together, also when an open fails part way.
+    std::vector<PlaylistEntry> opened;
+    const auto append = [&] {
+        if (opened.empty()) return;
+        playlist_.Append(opened);
+        if (screen_.chooseLastEntry) screen_.chooseLastEntry();
+    };
+    try {
+        for (const QByteArray& name : names) {
+            LeaveTrack();
+            State.CurrentFile = name;
+            device_->SetFileName(State.CurrentFile);
+            device_->SetDisplay(screen_.videoDisplay);
+            // A bare name: found in the current directory, which is the folder shown.
+            device_->Open();
+            Position.SetMax(device_->Length());
+            opened.push_back({State.CurrentFile, ExtractName(State.CurrentFile)});
+            Position.SetPosition(0);
+        }
+    } catch (...) {
+        append();
+        throw;
+    }
+    append();
+}
+
+void Playback::StepTrack(int step) {
+    const int count = playlist_.Count();
+    if (count == 0) return;
+    const int i = ChosenEntry();
+    int next = i < 0 ? 0 : i + step;
+    if (next >= count) next = 0;
+    if (next < 0) next = count - 1;
+    if (screen_.chooseEntry) screen_.chooseEntry(next);
+    OpenTrack();
 }
 
 }  // namespace ksr

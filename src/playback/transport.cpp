@@ -1,67 +1,85 @@
-// The transport buttons. Each acts only once a path has been handed to the device.
-#include "playback/handler_support.h"
+// The transport buttons and seeking. Each acts only once a path has been handed to the device.
+#include <algorithm>
+#include <climits>
+
 #include "media/media_device.h"
-#include "ui/main_window/form1.h"
+#include "playback/playback.h"
 
 namespace ksr {
 
-namespace {
-
-bool PathSet(MediaDevice* device) { return !device->FileName().isEmpty(); }
-
-}  // namespace
-
-void TForm1::BitBtn1Click() {
+void Playback::Play() {
     // The display moves to the video panel even with nothing loaded: the next Open uses it.
-    MediaPlayer1->SetDisplay(Panel12);
-    if (!PathSet(MediaPlayer1)) return;
+    device_->SetDisplay(screen_.videoDisplay);
+    if (!Loaded()) return;
     State.PausedByUser = 0;
-    PlayThroughVideoPanel(Panel11, MediaPlayer1);
+    PlayThroughVideoPanel();
 }
 
-void TForm1::BitBtn2Click() {
-    if (!PathSet(MediaPlayer1)) return;
-    MediaPlayer1->Stop();
-    TrackBar1->SetPosition(0);
-    MediaPlayer1->SetPosition(0);
+void Playback::Stop() {
+    if (!Loaded()) return;
+    device_->Stop();
+    Position.SetPosition(0);
+    device_->SetPosition(0);
 }
 
-void TForm1::BitBtn3Click() {
-    if (!PathSet(MediaPlayer1)) return;
-    MediaPlayer1->Pause();
+void Playback::Pause() {
+    if (!Loaded()) return;
+    device_->Pause();
     // Also after a resume: the monitor then still leaves a track short of its end alone.
     State.PausedByUser = 1;
 }
 
-void TForm1::BitBtn4MouseDown(const MouseArgs&) {
-    if (PathSet(MediaPlayer1)) State.RewindHeld = 1;
+void Playback::HoldRewind(bool held) {
+    if (Loaded()) State.RewindHeld = held ? 1 : 0;
 }
 
-void TForm1::BitBtn4MouseUp(const MouseArgs&) {
-    if (PathSet(MediaPlayer1)) State.RewindHeld = 0;
+void Playback::HoldForward(bool held) {
+    if (Loaded()) State.ForwardHeld = held ? 1 : 0;
 }
 
-void TForm1::BitBtn5MouseDown(const MouseArgs&) {
-    if (PathSet(MediaPlayer1)) State.ForwardHeld = 1;
+void Playback::ToStart() {
+    if (!Loaded()) return;
+    const bool wasPlaying = device_->Mode() == ModePlaying;
+    device_->SetPosition(0);
+    Position.SetPosition(0);
+    if (wasPlaying) device_->Play();  // a seek leaves the device stopped
 }
 
-void TForm1::BitBtn5MouseUp(const MouseArgs&) {
-    if (PathSet(MediaPlayer1)) State.ForwardHeld = 0;
-}
-
-void TForm1::BitBtn6Click() {
-    if (!PathSet(MediaPlayer1)) return;
-    const bool wasPlaying = MediaPlayer1->Mode() == ModePlaying;
-    MediaPlayer1->SetPosition(0);
-    TrackBar1->SetPosition(0);
-    if (wasPlaying) MediaPlayer1->Play();  // a seek leaves the device stopped
-}
-
-void TForm1::BitBtn7Click() {
-    if (!PathSet(MediaPlayer1)) return;
-    MediaPlayer1->SetPosition(MediaPlayer1->Length());
+void Playback::ToEnd() {
+    if (!Loaded()) return;
+    device_->SetPosition(device_->Length());
     // No Play: the monitor's next tick finds the position at the length and moves on.
-    TrackBar1->SetPosition(MediaPlayer1->Length());
+    Position.SetPosition(device_->Length());
+}
+
+void Playback::StopForSeek() {
+    State.ResumeAfterSeek = device_->Mode() == ModePlaying ? 1 : 0;
+    device_->Stop();
+}
+
+void Playback::LandSeek(long long target) {
+    // The range clamps the target into the track.
+    Position.SetPosition(static_cast<int>(std::clamp<long long>(target, INT_MIN, INT_MAX)));
+    device_->SetPosition(Position.Position());
+    if (State.ResumeAfterSeek == 1) device_->Play();
+}
+
+void Playback::SeekTo(long long target) {
+    if (!Loaded()) return;
+    StopForSeek();
+    LandSeek(target);
+}
+
+void Playback::SeekBy(int ms) {
+    if (!Loaded()) return;
+    SeekTo(static_cast<long long>(device_->Position()) + ms);
+}
+
+void Playback::EndSeekDrag() {
+    if (!Loaded()) return;
+    State.SeekDragging = 0;
+    device_->SetPosition(Position.Position());
+    if (State.ResumeAfterSeek == 1) device_->Play();
 }
 
 }  // namespace ksr

@@ -22,8 +22,7 @@ protected:
     void AddEntries(const std::vector<std::pair<QByteArray, int>>& entries) {
         for (const auto& [path, length] : entries) {
             device.media[path].length = length;
-            form().ListBox1->Add(path);
-            form().ListBox2->Add(path);
+            form().Entries.AppendEntry(path, path);
         }
     }
     void Run(const std::function<void()>& handler) { Dispatch(handler); }

@@ -29,10 +29,8 @@ TEST_F(LoadingTest, OpenTrackSendsItsRequestsInOrder) {
 TEST_F(LoadingTest, OpenTrackOfAMissingFileKeepsTheStepsBeforeTheOpen) {
     StartPlayer();
     device.media["/m/big.wmv"] = ScriptedMedium{7000, 640, 480, {}};
-    form().ListBox1->Add("big.wmv");
-    form().ListBox2->Add("/m/big.wmv");
-    form().ListBox1->Add("gone.mp3");
-    form().ListBox2->Add("/m/gone.mp3");
+    form().Entries.AppendEntry("/m/big.wmv", "big.wmv");
+    form().Entries.AppendEntry("/m/gone.mp3", "gone.mp3");
     PlayEntry(0);
     ASSERT_EQ(Form2->width(), 275);  // shrunk to fit
     device.Advance(2500);
@@ -163,8 +161,7 @@ TEST_P(FitDisplayTest, ShrinksUntilThePlaylistPanelHoldsItAndCentresIt) {
     StartPlayer();
     form().move(100, 40);
     device.media["/m/v.wmv"] = ScriptedMedium{5000, c.pictureWidth, c.pictureHeight, {}};
-    form().ListBox1->Add("v.wmv");
-    form().ListBox2->Add("/m/v.wmv");
+    form().Entries.AppendEntry("/m/v.wmv", "v.wmv");
     PlayEntry(0);
     EXPECT_TRUE(reports.isEmpty()) << Reports();
     EXPECT_EQ(form().State.DisplayScale, c.scale);

@@ -64,8 +64,7 @@ TEST_P(MonitorRewindTest, OneEntryOrNoneStopsAndRewinds) {
     device.Advance(1000);
     Tick();
     if (GetParam() == 0) {  // the playlist was cleared while the track played
-        form().ListBox1->Clear();
-        form().ListBox2->Clear();
+        form().Entries.Clear();
     }
     EXPECT_EQ(device.nextFile, QByteArray()) << "nothing follows a single entry";
     device.Advance(8000);
@@ -210,8 +209,7 @@ TEST_F(MonitorTest, ClickOnAStoppedTracksSeekBarLeavesItThere) {
 TEST_F(MonitorTest, FailedOpenIsReportedOnceAndTicksStayQuiet) {
     StartPlayer();
     AddEntries({{"/m/a.mp3", 5000}});
-    form().ListBox1->Add("gone.mp3");  // a path the device cannot open
-    form().ListBox2->Add("/m/gone.mp3");
+    form().Entries.AppendEntry("/m/gone.mp3", "gone.mp3");  // a path the device cannot open
     PlayEntry(0);
     device.Advance(2000);
     Tick();

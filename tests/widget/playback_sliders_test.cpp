@@ -185,8 +185,7 @@ TEST_F(SlidersTest, WithNoFileTheSeekBarDoesNothing) {
 
 TEST_F(SlidersTest, PressWithNoDeviceOpenIsReportedAndStartsNoDrag) {
     StartPlayer();
-    form().ListBox1->Add("gone.mp3");
-    form().ListBox2->Add("/m/gone.mp3");
+    form().Entries.AppendEntry("/m/gone.mp3", "gone.mp3");
     PlayEntry(0);
     reports.clear();
     device.ClearLog();

@@ -27,8 +27,7 @@ protected:
         StartPlayer();
         if (setup == Start::NoPath) return;
         AddEntries({{"/m/a.mp3", 10000}});
-        form().ListBox1->Add("gone.mp3");
-        form().ListBox2->Add("/m/gone.mp3");
+        form().Entries.AppendEntry("/m/gone.mp3", "gone.mp3");
         PlayEntry(0);
         device.Advance(3000);
         Tick();
@@ -175,8 +174,7 @@ TEST_P(VideoPanelPlayTest, ExactlyOnePlayWithThePanelHiddenAndItsVisibilityKept)
     StartPlayer();
     watching.panel = form().Panel11;
     watching.media["/m/v.wmv"] = ScriptedMedium{4000, 320, 240, {}};
-    form().ListBox1->Add("v.wmv");
-    form().ListBox2->Add(c.failedOpen ? "/m/gone.wmv" : "/m/v.wmv");
+    form().Entries.AppendEntry(c.failedOpen ? "/m/gone.wmv" : "/m/v.wmv", "v.wmv");
     form().ListBox1->SetItemIndex(0);
     Run([&] { form().OpenTrack(); });
     reports.clear();

@@ -4,14 +4,15 @@
 
 namespace ksr {
 
-TTrackBar::TTrackBar(QWidget* parent, const QString& name) : QWidget(parent) {
+TTrackBar::TTrackBar(QWidget* parent, const QString& name, TrackRange* range)
+    : QWidget(parent), range_(range ? range : &own_) {
     setObjectName(name);
     hide();
 }
 
-void TTrackBar::SetPosition(int value) { position_ = std::clamp(value, 0, max_); }
+void TrackRange::SetPosition(int value) { position_ = std::clamp(value, 0, max_); }
 
-void TTrackBar::SetMax(int value) {
+void TrackRange::SetMax(int value) {
     if (value < 0) return;
     max_ = value;
     if (position_ > max_) position_ = max_;

@@ -7,10 +7,8 @@
 namespace ksr {
 
 // Position held within 0 ... Max; a Max below 0 is ignored, one below Position pulls it down.
-class TTrackBar : public QWidget {
-    Q_OBJECT
+class TrackRange {
 public:
-    explicit TTrackBar(QWidget* parent, const QString& name);
     int Position() const { return position_; }
     int Max() const { return max_; }
     void SetPosition(int value);
@@ -19,6 +17,21 @@ public:
 private:
     int position_ = 0;
     int max_ = 10;
+};
+
+// The track bar shows a range that someone else may hold (the playback's), or its own.
+class TTrackBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit TTrackBar(QWidget* parent, const QString& name, TrackRange* range = nullptr);
+    int Position() const { return range_->Position(); }
+    int Max() const { return range_->Max(); }
+    void SetPosition(int value) { range_->SetPosition(value); }
+    void SetMax(int value) { range_->SetMax(value); }
+
+private:
+    TrackRange own_;
+    TrackRange* range_;
 };
 
 class TMemo : public QWidget {

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <stdexcept>
 
 #include "platform/errors.h"
 
@@ -13,8 +14,11 @@ int ListItemsModel::rowCount(const QModelIndex& parent) const {
 }
 
 QVariant ListItemsModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= int(items.size())) return {};
-    return QFile::decodeName(items[size_t(index.row())]);
+    if (!index.isValid() || index.row() >= int(items.size())) return {};
+    const QByteArray& item = items[size_t(index.row())];
+    if (role == kItemBytesRole) return item;
+    if (role == Qt::DisplayRole) return QFile::decodeName(item);
+    return {};
 }
 
 void ListItemsModel::InsertItem(int index, const QByteArray& text) {
@@ -36,55 +40,106 @@ void ListItemsModel::ResetItems(std::vector<QByteArray> replacement) {
 }
 
 namespace {
+// Rows of the list's height, each showing the bytes of the role the list reads.
 class FixedRowDelegate : public QStyledItemDelegate {
 public:
-    FixedRowDelegate(QObject* parent, const int* height) : QStyledItemDelegate(parent), height_(height) {}
+    FixedRowDelegate(QObject* parent, const int* height, const int* role)
+        : QStyledItemDelegate(parent), height_(height), role_(role) {}
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         return QSize(QStyledItemDelegate::sizeHint(option, index).width(), *height_);
     }
 
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->text = QFile::decodeName(index.data(*role_).toByteArray());
+    }
+
 private:
     const int* height_;
+    const int* role_;
 };
 }  // namespace
 
 TListBox::TListBox(QWidget* parent, const QString& name)
-    : Control<QListView>(parent), model_(new ListItemsModel(this)) {
+    : Control<QListView>(parent), own_(new ListItemsModel(this)), source_(own_) {
     setObjectName(name);
-    setModel(model_);
+    setModel(own_);
+    Watch(own_);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setUniformItemSizes(true);
     setFrameShape(QFrame::NoFrame);
-    setItemDelegate(new FixedRowDelegate(this, &item_height_));
+    setItemDelegate(new FixedRowDelegate(this, &item_height_, &role_));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ApplyPalette();
 }
 
-const QByteArray& TListBox::Item(int index) const {
+void TListBox::ShowModel(QAbstractItemModel* model, int role) {
+    role_ = role;
+    source_ = model;
+    // The view leaves the old selection model to its caller.
+    QItemSelectionModel* const oldSelection = selectionModel();
+    setModel(model);
+    delete oldSelection;
+    Watch(model);
+    delete own_;
+    own_ = nullptr;
+}
+
+void TListBox::Watch(QAbstractItemModel* model) {
+    connect(model, &QAbstractItemModel::rowsRemoved, this, [this] {
+        if (!drop_selection_) return;
+        drop_selection_ = false;
+        selectionModel()->clearSelection();
+    });
+}
+
+void TListBox::RequireOwnItems() const {
+    if (!own_) throw std::logic_error("a list over another model is edited through that model");
+}
+
+QByteArray TListBox::Item(int index) const {
     if (index < 0 || index >= Count()) ThrowListIndex(index);
-    return model_->items[size_t(index)];
+    return source_->index(index, 0).data(role_).toByteArray();
+}
+
+std::vector<QByteArray> TListBox::Items() const {
+    if (own_) return own_->items;
+    std::vector<QByteArray> items;
+    const int n = Count();
+    items.reserve(size_t(n));
+    for (int i = 0; i < n; ++i) items.push_back(source_->index(i, 0).data(role_).toByteArray());
+    return items;
 }
 
 void TListBox::Add(const QByteArray& text) { Insert(Count(), text); }
 
 void TListBox::Insert(int index, const QByteArray& text) {
+    RequireOwnItems();
     if (index < 0 || index > Count()) ThrowListIndex(index);
-    model_->InsertItem(index, text);
+    own_->InsertItem(index, text);
 }
 
 void TListBox::Delete(int index) {
+    RequireOwnItems();
     if (index < 0 || index >= Count()) ThrowListIndex(index);
-    // The view would hand the selection on to a neighbour; the list drops it with its item.
-    const bool was_selected = ItemIndex() == index;
-    model_->RemoveItem(index);
-    if (was_selected) selectionModel()->clearSelection();
+    own_->RemoveItem(index);
+}
+
+void TListBox::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) {
+    // The view would hand the selection on to a neighbour; the list drops it with its item,
+    // whoever removes it.
+    const int selected = ItemIndex();
+    drop_selection_ = !parent.isValid() && selected >= start && selected <= end;
+    QListView::rowsAboutToBeRemoved(parent, start, end);
 }
 
 void TListBox::Clear() { SetItems({}); }
 
 void TListBox::SetItems(std::vector<QByteArray> items) {
-    model_->ResetItems(std::move(items));
+    RequireOwnItems();
+    own_->ResetItems(std::move(items));
 }
 
 int TListBox::ItemIndex() const {
@@ -97,7 +152,7 @@ void TListBox::SetItemIndex(int index) {
         selectionModel()->clearSelection();
         return;
     }
-    const QModelIndex i = model_->index(index);
+    const QModelIndex i = source_->index(index, 0);
     selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect);
     scrollTo(i);
 }

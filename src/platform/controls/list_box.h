@@ -9,6 +9,9 @@
 
 namespace ksr {
 
+// The role under which a list's model hands out an item's bytes.
+constexpr int kItemBytesRole = Qt::UserRole;
+
 // Items are bytes (paths as the file system holds them), shown through the locale's decoding.
 class ListItemsModel : public QAbstractListModel {
     Q_OBJECT
@@ -22,14 +25,20 @@ public:
     std::vector<QByteArray> items;
 };
 
+// A list box shows its own items, or those of another model (one column of it, by the role that
+// hands out the bytes): several lists then show one set of entries and cannot disagree. Editing
+// goes through the list's own items only; a list over another model is edited through that model.
 class TListBox : public Control<QListView> {
     Q_OBJECT
 public:
     explicit TListBox(QWidget* parent, const QString& name);
 
-    int Count() const { return int(model_->items.size()); }
-    const QByteArray& Item(int index) const;  // raises the list index error
-    const std::vector<QByteArray>& Items() const { return model_->items; }
+    // Shows model's rows, each item being the bytes under role; the list's own items are dropped.
+    void ShowModel(QAbstractItemModel* model, int role);
+
+    int Count() const { return source_->rowCount(); }
+    QByteArray Item(int index) const;  // raises the list index error
+    std::vector<QByteArray> Items() const;
     void Add(const QByteArray& text);
     void Insert(int index, const QByteArray& text);
     void Delete(int index);
@@ -54,10 +63,16 @@ protected:
     // last item, leaves the selection as it was.
     void mousePressEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
 
 private:
     void ApplyPalette();
-    ListItemsModel* model_;
+    void Watch(QAbstractItemModel* model);
+    void RequireOwnItems() const;
+    ListItemsModel* own_;              // null once another model is shown
+    QAbstractItemModel* source_;
+    int role_ = kItemBytesRole;
+    bool drop_selection_ = false;      // the selected item is being removed
     TColor color_ = clWhite;
     TFont font_;
     int item_height_ = 13;

@@ -1,6 +1,7 @@
 #pragma once
 // The main window: its controls (named as their roles name them, also as Qt object names) and the
-// handlers of every subsystem. The handlers are defined in the folder of the subsystem they belong to.
+// handlers of every subsystem. The handlers are short: they forward to the core (the playlist and
+// playback) and show what it says; the skins' handlers live with the skins.
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -9,7 +10,8 @@
 #include "platform/controls/browser_controls.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
-#include "ui/main_window/player_state.h"
+#include "playback/playback.h"
+#include "playlist/playlist.h"
 
 class QWidget;
 
@@ -32,7 +34,11 @@ public:
     explicit TForm1(const PlayerServices& services);
     ~TForm1() override;
 
-    PlayerState State;
+    // The core under the window: the playlist its lists show, and playback, which owns the player
+    // state and the media device. The handlers forward to them.
+    Playlist Entries;
+    Playback Player;
+    PlayerState& State;
     QString Caption = QStringLiteral("Поле");  // kept, shows nowhere: the window has no title bar
 
     // Form geometry as the handlers use it (screen coordinates of the borderless window).
@@ -84,7 +90,7 @@ public:
     TTimer *Timer1, *Timer2, *Timer3;
     TPopupMenu* PopupMenu1;
 
-    MediaDevice* MediaPlayer1;
+    MediaDevice* MediaPlayer1;  // playback's device, as the handlers name it
     WaveOutVolume* WaveOut;
 
     // ---- start-up and shutdown
@@ -128,7 +134,7 @@ public:
     // The entry the monitor opens when the track ends: the next one, the first after the last.
     int NextEntryIndex() const;
     // Tells the device which entry the monitor would open next, now and after every change of
-    // the playlist or its selection.
+    // the playlist (playback watches it) or of the list's selection (WatchNextEntry).
     void QueueNextEntry();
     void WatchNextEntry();
     void Timer2Timer();
@@ -147,7 +153,7 @@ public:
     void SeekTo(long long ms);
 
     // ---- playlist
-    // One entry: its shown name on ListBox1, its path on ListBox2.
+    // One entry of the playlist: ListBox1 shows its name, ListBox2 its path.
     void AppendEntry(const QByteArray& path, const QByteArray& name);
     void SelectLastEntry();
     void ListBox1DblClick();
@@ -208,6 +214,7 @@ private:
     void BuildRightContainer();
     void BuildAuxiliaryControls();
     void BindEvents();
+    void ShowPlayback();
     void WatchVisibility(QWidget* w);
     void ScheduleDensityMatch();
     bool color_key_pending_ = false;

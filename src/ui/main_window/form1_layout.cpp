@@ -1,29 +1,13 @@
 // Builds the main window's controls as the form lays them out. Within a parent, controls are
 // created from bottom to top; windowed controls (panels, lists, bitmap buttons) come after the
 // graphic ones, so they lie above them.
-#include <QApplication>
-#include <QCloseEvent>
-#include <QFile>
-#include <QIcon>
-#include <QDragEnterEvent>
-#include <QMimeData>
-#include <QPainter>
 #include <QTabWidget>
-#include <QTimer>
 #include <QVBoxLayout>
-#include <QWindow>
 
-#include "platform/dispatcher.h"
-#include "media/media_device.h"
-#include "platform/regions.h"
-#include "platform/startup_trace.h"
-#include "platform/window_shape.h"
 #include "ui/main_window/form1.h"
 #include "ui/main_window/program_icon.h"
 
 namespace ksr {
-
-TForm1* Form1 = nullptr;
 
 namespace {
 
@@ -91,71 +75,6 @@ TPanel* MakePanel(QWidget* parent, const char* name, int l, int t, int w, int h,
 
 }  // namespace
 
-TForm1::TForm1(const PlayerServices& services)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint),
-      MediaPlayer1(services.media),
-      WaveOut(services.waveOut) {
-    setObjectName(QStringLiteral("Form1"));
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    resize(663, 699);
-    move(459, 113);
-    setFont(Font("MS Sans Serif", 11, clWindowText).ToQFont());
-    setWindowTitle(ApplicationTitle());
-
-    BuildTitlePanel();
-    BuildTransportButtons();
-    BuildPlaylistPanel();
-    BuildRightContainer();
-    BuildAuxiliaryControls();
-    BindEvents();
-    ShowFormPictures();
-    BindKeys();
-    WatchNextEntry();
-    // Taskbars and task switchers show the icon the window draws.
-    setWindowIcon(QIcon(QPixmap::fromImage(ProgramIcon())));
-
-    for (QWidget* w : {static_cast<QWidget*>(menu), static_cast<QWidget*>(Panel1), static_cast<QWidget*>(Panel10),
-                       static_cast<QWidget*>(Panel11), static_cast<QWidget*>(Panel13)}) {
-        WatchVisibility(w);
-    }
-    TTimer::SetPace([this] {
-        if (State.RewindHeld || State.ForwardHeld || State.SeekDragging || State.VolumeDragging ||
-            State.WindowDragging) {
-            return TTimer::Pace::Full;
-        }
-        return MediaPlayer1 && MediaPlayer1->Mode() == ModePlaying ? TTimer::Pace::Steady : TTimer::Pace::Rest;
-    });
-    Timer1->SetEnabled(true);
-    Timer2->SetEnabled(true);
-    Timer3->SetEnabled(true);
-    // The browser's controls take the folder of start-up once the window is on the screen: the
-    // panel they sit on starts hidden, and reading a folder can take a while.
-    WhenOnScreen([this] { Dispatch([this] { InitFolderBrowser(); }); });
-    QTimer::singleShot(kOnScreenLatestMs, this, [this] { ReachScreen(); });
-}
-
-void TForm1::WhenOnScreen(std::function<void()> work) {
-    if (on_screen_reached_) {
-        work();
-        return;
-    }
-    on_screen_.push_back(std::move(work));
-}
-
-void TForm1::ReachScreen() {
-    if (on_screen_reached_) return;
-    on_screen_reached_ = true;
-    TraceStartup("on the screen");
-    auto work = std::move(on_screen_);
-    on_screen_.clear();
-    for (auto& w : work) w();
-}
-
-TForm1::~TForm1() {
-    TTimer::SetPace(nullptr);
-    if (Form1 == this) Form1 = nullptr;
-}
-
 void TForm1::BuildTitlePanel() {
     menu = MakePanel(this, "menu", 24, 16, 281, 153, clBackground);
     const TFont white = Font("Tahoma", 11, clWhite);
@@ -222,6 +141,7 @@ void TForm1::BuildPlaylistPanel() {
     Image12->SetPicture(ProgramIcon());
 
     ListBox1 = new TListBox(Panel1, QStringLiteral("ListBox1"));
+    ListBox1->ShowModel(&Entries, Playlist::NameRole);
     SetBounds(ListBox1, 8, 8, 265, 249);
     ListBox1->SetColor(clBtnText);
     ListBox1->SetFont(Font("Tahoma", 11, clWhite));
@@ -306,10 +226,11 @@ void TForm1::BuildAuxiliaryControls() {
     MediaPlayer2->setObjectName(QStringLiteral("MediaPlayer2"));
     SetBounds(MediaPlayer2, 425, 536, 253, 30);
     ListBox2 = new TListBox(this, QStringLiteral("ListBox2"));
+    ListBox2->ShowModel(&Entries, Playlist::PathRole);
     SetBounds(ListBox2, 599, 592, 55, 39);
     ListBox2->SetColor(clWhite);
     ListBox2->SetItemHeight(13);
-    TrackBar1 = new TTrackBar(this, QStringLiteral("TrackBar1"));
+    TrackBar1 = new TTrackBar(this, QStringLiteral("TrackBar1"), &Player.Position);
     SetBounds(TrackBar1, 477, 498, 137, 23);
     Panel7 = MakePanel(this, "Panel7", 416, 623, 236, 67, clMaroon);
     Panel7->SetBevel(TPanel::Bevel::Lowered);
@@ -349,146 +270,6 @@ void TForm1::BuildAuxiliaryControls() {
     PopupMenu1->AddItem(QStringLiteral("N11"), QStringLiteral("Загрузить папку"), [this] { N11Click(); });
     PopupMenu1->AddItem(QStringLiteral("N1"), QStringLiteral("Загрузить плейлист"), [this] { N1Click(); });
     PopupMenu1->AddItem(QStringLiteral("N2"), QStringLiteral("Загрузить файл"), [this] { N2Click(); });
-}
-
-void TForm1::BindEvents() {
-    for (auto* c : std::initializer_list<MouseEvents*>{menu, Image1}) {
-        c->OnMouseDown = [this](const MouseArgs& a) { menuMouseDown(a); };
-        c->OnMouseMove = [this](const MouseArgs& a) { menuMouseMove(a); };
-        c->OnMouseUp = [this](const MouseArgs& a) { menuMouseUp(a); };
-    }
-    for (auto* s : std::initializer_list<MouseEvents*>{Shape1, Shape5, Shape6}) {
-        s->OnMouseMove = [this](const MouseArgs& a) { Shape1MouseMove(a); };
-    }
-    SpeedButton1->OnClick = [this] { Button1Click(); };
-    SpeedButton2->OnClick = [this] { SpeedButton2Click(); };
-    SpeedButton3->OnClick = [this] { SpeedButton3Click(); };
-    SpeedButton4->OnClick = [this] { SpeedButton4Click(); };
-    SpeedButton5->OnClick = [this] { SpeedButton5Click(); };
-    SpeedButton6->OnClick = [this] { SpeedButton6Click(); };
-    Image12->OnClick = [this] { Image12Click(); };
-
-    Image9->OnClick = [this] { Image9Click(); };
-    Image10->OnMouseDown = [this](const MouseArgs& a) { Image10MouseDown(a); };
-    Image10->OnMouseMove = [this](const MouseArgs& a) { Image10MouseMove(a); };
-    Image10->OnMouseUp = [this](const MouseArgs& a) { Image10MouseUp(a); };
-    Image3->OnClick = [this] { Image3Click(); };
-    Image4->OnMouseDown = [this](const MouseArgs& a) { Image4MouseDown(a); };
-    Image4->OnMouseMove = [this](const MouseArgs& a) { Image4MouseMove(a); };
-    Image4->OnMouseUp = [this](const MouseArgs& a) { Image4MouseUp(a); };
-
-    BitBtn1->OnClick = [this] { BitBtn1Click(); };
-    BitBtn2->OnClick = [this] { BitBtn2Click(); };
-    BitBtn3->OnClick = [this] { BitBtn3Click(); };
-    BitBtn4->OnMouseDown = [this](const MouseArgs& a) { BitBtn4MouseDown(a); };
-    BitBtn4->OnMouseUp = [this](const MouseArgs& a) { BitBtn4MouseUp(a); };
-    BitBtn5->OnMouseDown = [this](const MouseArgs& a) { BitBtn5MouseDown(a); };
-    BitBtn5->OnMouseUp = [this](const MouseArgs& a) { BitBtn5MouseUp(a); };
-    BitBtn6->OnClick = [this] { BitBtn6Click(); };
-    BitBtn7->OnClick = [this] { BitBtn7Click(); };
-    BitBtn12->OnClick = [this] { BitBtn12Click(); };
-
-    ListBox1->OnDblClick = [this] { ListBox1DblClick(); };
-    ListBox1->OnMouseDown = [this](const MouseArgs& a) { ListBox1MouseDown(a); };
-    ListBox1->OnMouseUp = [this](const MouseArgs& a) { ListBox1MouseUp(a); };
-    Label9->OnClick = BitBtn16->OnClick = [this] { BitBtn16Click(); };
-    Label10->OnClick = BitBtn15->OnClick = [this] { BitBtn15Click(); };
-    Label12->OnClick = BitBtn19->OnClick = [this] { BitBtn19Click(); };
-    Label13->OnClick = BitBtn8->OnClick = [this] { BitBtn8Click(); };
-    BitBtn18->OnClick = [this] { BitBtn18Click(); };
-    Label9->OnMouseMove = [this](const MouseArgs& a) { Label9MouseMove(a); };
-    Label10->OnMouseMove = [this](const MouseArgs& a) { Label10MouseMove(a); };
-    Label12->OnMouseMove = [this](const MouseArgs& a) { Label12MouseMove(a); };
-    Label13->OnMouseMove = [this](const MouseArgs& a) { Label13MouseMove(a); };
-    // The playlist panel's own mouse events are bound to handlers that do nothing.
-    Panel1->OnMouseDown = Panel1->OnMouseUp = Panel1->OnMouseMove = [](const MouseArgs&) {};
-
-    ListBox3->OnDblClick = [this] { ListBox3DblClick(); };
-    SpeedButton776->OnClick = [this] { SpeedButton776Click(); };
-    DriveComboBox1->OnChange = [this] { DriveComboBox1Change(); };
-    DirectoryListBox1->OnChange = [this] { DirectoryListBox1Change(); };
-
-    Timer1->OnTimer = [this] { Timer1Timer(); };
-    Timer2->OnTimer = [this] { Timer2Timer(); };
-    Timer3->OnTimer = [this] { Timer3Timer(); };
-}
-
-void TForm1::WatchVisibility(QWidget* w) { w->installEventFilter(this); }
-
-bool TForm1::eventFilter(QObject* watched, QEvent* e) {
-    if (e->type() == QEvent::Show || e->type() == QEvent::Hide) ScheduleColorKeyUpdate();
-    return QWidget::eventFilter(watched, e);
-}
-
-void TForm1::ScheduleColorKeyUpdate() {
-    if (color_key_pending_) return;
-    color_key_pending_ = true;
-    QTimer::singleShot(0, this, [this] { UpdateColorKey(); });
-}
-
-void TForm1::UpdateColorKey() {
-    color_key_pending_ = false;
-    // Every pixel painted exactly in maroon is see-through and lets the mouse through. The
-    // picture is taken in the window's device pixels, so the outline is as fine as the screen.
-    const qreal ratio = devicePixelRatioF();
-    key_ratio_ = ratio;
-    const QImage picture = grab().toImage();
-    SetWindowDeviceShape(this, OpaqueRegion(picture, qRgb(128, 0, 0)), ratio);
-    TraceStartup("outline set");
-}
-
-void TForm1::MatchScreenDensity() {
-    density_pending_ = false;
-    density_ratio_ = devicePixelRatioF();
-    // The outline is taken again only when what it was taken from has changed.
-    bool changed = density_ratio_ != key_ratio_;
-    for (TImage* image : findChildren<TImage*>()) changed |= image->MatchScreenDensity();
-    for (TBitBtn* button : findChildren<TBitBtn*>()) changed |= button->MatchScreenDensity();
-    if (changed) ScheduleColorKeyUpdate();
-}
-
-void TForm1::ScheduleDensityMatch() {
-    if (density_pending_) return;
-    density_pending_ = true;
-    QTimer::singleShot(0, this, [this] { MatchScreenDensity(); });
-}
-
-void TForm1::paintEvent(QPaintEvent*) {
-    // The first paint at a ratio tells it, whatever changed it: the first show (the pictures were
-    // loaded before the window had a screen), a move to another screen, the scale itself.
-    if (devicePixelRatioF() != density_ratio_) ScheduleDensityMatch();
-    // Not at the outline's grab, which paints the window off the screen.
-    if (!on_screen_reached_ && windowHandle() && windowHandle()->isExposed()) {
-        TraceStartup("first paint on the screen");
-        QTimer::singleShot(0, this, [this] { ReachScreen(); });
-    }
-    QPainter p(this);
-    p.fillRect(rect(), ToQColor(clMaroon));
-}
-
-void TForm1::closeEvent(QCloseEvent* e) {
-    FormClose();
-    e->accept();
-    // Closing the main window ends the program, whatever other windows are open.
-    QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
-}
-
-bool TForm1::event(QEvent* e) {
-    if (e->type() == QEvent::WindowActivate) Dispatch([this] { FormActivate(); });
-    return QWidget::event(e);
-}
-
-void TForm1::dragEnterEvent(QDragEnterEvent* e) {
-    if (e->mimeData()->hasUrls()) e->acceptProposedAction();
-}
-
-void TForm1::dropEvent(QDropEvent* e) {
-    QList<QByteArray> paths;
-    for (const QUrl& url : e->mimeData()->urls()) {
-        if (url.isLocalFile()) paths << QFile::encodeName(url.toLocalFile());
-    }
-    e->acceptProposedAction();
-    Dispatch([&] { DropFiles(paths); });
 }
 
 }  // namespace ksr

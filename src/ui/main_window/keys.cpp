@@ -49,14 +49,7 @@ void TForm1::MediaPauseKey() {
 
 void TForm1::StepTrack(int step) {
     // As the monitor moves on at a track's end: the next entry, the first after the last.
-    const int count = ListBox1->Count();
-    if (count == 0) return;
-    const int i = ListBox1->ItemIndex();
-    int next = i < 0 ? 0 : i + step;
-    if (next >= count) next = 0;
-    if (next < 0) next = count - 1;
-    ListBox1->SetItemIndex(next);
-    OpenTrack();
+    Player.StepTrack(step);
 }
 
 void TForm1::BindKeys() {

@@ -4,7 +4,6 @@
 
 #include "platform/errors.h"
 #include "platform/file_system.h"
-#include "media/media_device.h"
 #include "ui/main_window/form1.h"
 
 namespace ksr {
@@ -35,33 +34,8 @@ void TForm1::DriveComboBox1Change() { DirectoryListBox1->SetDrive(DriveComboBox1
 void TForm1::DirectoryListBox1Change() { FileListBox1->SetDirectory(DirectoryListBox1->Directory()); }
 
 void TForm1::SpeedButton776Click() {
-    // The names as listed when the command starts.
-    const std::vector<QByteArray> names = FileListBox1->Items();
-    // The entries opened so far join the playlist together, also when an open fails part way:
-    // selecting after every single append would lay out a long list once per file.
-    std::vector<QByteArray> opened;
-    const auto append = [&] {
-        if (opened.empty()) return;
-        for (const QByteArray& path : opened) AppendEntry(path, ExtractName(path));
-        SelectLastEntry();
-    };
-    try {
-        for (const QByteArray& name : names) {
-            MediaPlayer1->Close();
-            State.CurrentFile = name;
-            MediaPlayer1->SetFileName(State.CurrentFile);
-            MediaPlayer1->SetDisplay(Panel12);
-            // A bare name: found in the current directory, which is the folder shown.
-            MediaPlayer1->Open();
-            TrackBar1->SetMax(MediaPlayer1->Length());
-            opened.push_back(State.CurrentFile);
-            TrackBar1->SetPosition(0);
-        }
-    } catch (...) {
-        append();
-        throw;
-    }
-    append();
+    // The names as listed when the command starts; each is opened, and joins if it opened.
+    Player.AddFiles(FileListBox1->Items());
 }
 
 void TForm1::N11Click() {

@@ -1,0 +1,102 @@
+#pragma once
+// Playback: the player state, the media device and every decision of the transport, the loading
+// of tracks, the held buttons, the end of a track and the advance through the playlist. It knows
+// the window only through what the window hands it (PlaybackScreen); the window's handlers call
+// in here and show what it says. GUI thread only.
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/controls/hidden_controls.h"
+#include "playback/player_state.h"
+
+class QWidget;
+
+namespace ksr {
+
+class MediaDevice;
+class Playlist;
+class WaveOutVolume;
+
+// What playback needs of the window that shows it. Any part may be missing: no widget is then
+// touched and no entry is chosen.
+struct PlaybackScreen {
+    QWidget* videoDisplay = nullptr;   // the picture of a file played from the transport
+    QWidget* videoPanel = nullptr;     // hidden around each such Play, so the picture lands redrawn
+    // The picture of a playlist entry is measured against it (made after the main window).
+    std::function<QWidget*()> pictureWindow;
+    std::function<int()> chosenEntry;  // the list's selection, -1 for none; its rules are the list's
+    std::function<void(int)> chooseEntry;
+    std::function<void()> chooseLastEntry;
+    std::function<void()> fitPicture;  // after each Open: the window places the picture
+    std::function<void(const QString&)> nameTrack;
+};
+
+class Playback : public QObject {
+    Q_OBJECT
+public:
+    Playback(MediaDevice* device, WaveOutVolume* volume, Playlist& playlist);
+
+    void Show(PlaybackScreen screen) { screen_ = std::move(screen); }
+
+    PlayerState State;
+    // The track's position and length as the seek bar shows them; the track bar is its view.
+    TrackRange Position;
+
+    MediaDevice* Device() const { return device_; }
+    // A path has been handed to the device: only then does a transport button act.
+    bool Loaded() const;
+
+    // The transport buttons.
+    void Play();
+    void Stop();
+    void Pause();
+    void HoldRewind(bool held);
+    void HoldForward(bool held);
+    void ToStart();
+    void ToEnd();
+
+    // Loading: the chosen entry; a file from the open dialog, which joins the playlist once it
+    // opened; the files of a folder, which join it as far as they opened.
+    void OpenTrack();
+    void OpenFile(const QByteArray& path);
+    void AddFiles(const std::vector<QByteArray>& names);
+    // The entry step entries on from the chosen one (the first after the last, the last before
+    // the first), opened.
+    void StepTrack(int step);
+
+    // Seeking: a seek stops the device, lands, and plays on only if it was playing.
+    void StopForSeek();
+    void LandSeek(long long target);
+    void SeekTo(long long target);
+    void SeekBy(int ms);
+    void EndSeekDrag();
+
+    // The monitor's deciding steps, in the order its tick takes them.
+    void DetectEnd();
+    void AdvancePlaylist();
+    void FollowDevice();
+    void StepHeldButtons();
+    // Tells the device which entry the advance would open, so it can run on into it.
+    void QueueNextEntry();
+    // The entry the advance opens when the track ends: the next one, the first after the last.
+    int NextEntryIndex() const;
+
+    // The output volume (0 when there is no control of it).
+    uint32_t Volume() const;
+    void SetVolume(uint32_t value);
+
+private:
+    // The one place the track's own state starts again, before a track is loaded.
+    void LeaveTrack();
+    int ChosenEntry() const { return screen_.chosenEntry ? screen_.chosenEntry() : -1; }
+    void PlayThroughVideoPanel();
+    MediaDevice* device_;
+    WaveOutVolume* volume_;
+    Playlist& playlist_;
+    PlaybackScreen screen_;
+};
+
+}  // namespace ksr

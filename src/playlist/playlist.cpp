@@ -1,0 +1,78 @@
+#include "playlist/playlist.h"
+
+#include <QFile>
+
+#include "platform/errors.h"
+#include "playlist/row_move.h"
+
+namespace ksr {
+
+const PlaylistEntry& Playlist::At(int index) const {
+    if (index < 0 || index >= Count()) ThrowListIndex(index);
+    return entries_[size_t(index)];
+}
+
+std::vector<QByteArray> Playlist::Paths() const {
+    std::vector<QByteArray> paths;
+    paths.reserve(entries_.size());
+    for (const PlaylistEntry& e : entries_) paths.push_back(e.path);
+    return paths;
+}
+
+void Playlist::AppendEntry(const QByteArray& path, const QByteArray& name) { Insert(Count(), {path, name}); }
+
+void Playlist::Append(const std::vector<PlaylistEntry>& entries) {
+    if (entries.empty()) return;
+    // One insertion for the lot: a view lays itself out once, not once per entry.
+    beginInsertRows({}, Count(), Count() + int(entries.size()) - 1);
+    entries_.insert(entries_.end(), entries.begin(), entries.end());
+    endInsertRows();
+}
+
+void Playlist::Insert(int index, const PlaylistEntry& entry) {
+    if (index < 0 || index > Count()) ThrowListIndex(index);
+    beginInsertRows({}, index, index);
+    entries_.insert(entries_.begin() + index, entry);
+    endInsertRows();
+}
+
+void Playlist::Remove(int index) {
+    if (index < 0 || index >= Count()) ThrowListIndex(index);
+    beginRemoveRows({}, index, index);
+    entries_.erase(entries_.begin() + index);
+    endRemoveRows();
+}
+
+void Playlist::Clear() { Replace({}); }
+
+void Playlist::Replace(std::vector<PlaylistEntry> entries) {
+    beginResetModel();
+    entries_ = std::move(entries);
+    endResetModel();
+}
+
+std::optional<int> Playlist::Drag(int index, int d) {
+    if (index < 0 || index >= Count()) return std::nullopt;
+    const std::optional<MoveSteps> steps = PlanRowMove(index, Count(), d);
+    if (!steps) return std::nullopt;
+    // An insert and then a removal, as the views have always seen a move.
+    const PlaylistEntry moved = At(steps->readAt);
+    Insert(steps->insertAt, moved);
+    Remove(steps->deleteAt);
+    return steps->insertAt > steps->deleteAt ? steps->insertAt - 1 : steps->insertAt;
+}
+
+int Playlist::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : Count(); }
+
+QVariant Playlist::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= Count()) return {};
+    const PlaylistEntry& e = entries_[size_t(index.row())];
+    switch (role) {
+    case Qt::DisplayRole: return QFile::decodeName(e.name);
+    case NameRole: return e.name;
+    case PathRole: return e.path;
+    default: return {};
+    }
+}
+
+}  // namespace ksr

@@ -1,0 +1,51 @@
+#pragma once
+// The playlist: the one list of entries every playlist command acts on. Lists on screen are views
+// of it (one shows the names, another the paths), so they cannot disagree; which entry is chosen
+// is the view's, not the playlist's. GUI thread only.
+#include <QAbstractListModel>
+#include <QByteArray>
+#include <optional>
+#include <vector>
+
+namespace ksr {
+
+struct PlaylistEntry {
+    QByteArray path;  // as the media device is handed it (a bare name resolves against the current folder)
+    QByteArray name;  // what the list shows
+    // Room for what an entry learns later (tags, length, kind) goes here.
+    bool operator==(const PlaylistEntry&) const = default;
+};
+
+class Playlist : public QAbstractListModel {
+    Q_OBJECT
+public:
+    // The bytes a view reads for each row; the display role is the decoded name.
+    enum Role { NameRole = Qt::UserRole, PathRole };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    int Count() const { return int(entries_.size()); }
+    const std::vector<PlaylistEntry>& Entries() const { return entries_; }
+    const PlaylistEntry& At(int index) const;  // raises the list index error
+    std::vector<QByteArray> Paths() const;
+
+    // Every way into the playlist appends through here.
+    void AppendEntry(const QByteArray& path, const QByteArray& name);
+    void Append(const std::vector<PlaylistEntry>& entries);
+    void Remove(int index);  // raises the list index error
+    void Clear();
+    // The whole list at once, as a loaded list file replaces it.
+    void Replace(std::vector<PlaylistEntry> entries);
+    // Moves entry index by a drag of d pixels; returns where it landed, or nothing when the drag
+    // is under a row or index names no entry.
+    std::optional<int> Drag(int index, int d);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+private:
+    void Insert(int index, const PlaylistEntry& entry);
+    std::vector<PlaylistEntry> entries_;
+};
+
+}  // namespace ksr
