@@ -171,8 +171,7 @@ TEST_F(DesktopBusTest, TheTracksUrlCarriesTheFileNamesBytes) {
                           Case{"/m/\xD0\x9C.mp3", QStringLiteral("file:///m/%D0%9C.mp3")},
                           Case{"bare.mp3", QStringLiteral("file://") + QString::fromLatin1(cwd.toPercentEncoding("/")) +
                                                QStringLiteral("/bare.mp3")}}) {
-        form().ListBox1->Clear();
-        form().ListBox2->Clear();
+        form().Entries.Clear();
         AddEntries({{c.path, 3000}});
         PlayEntry(0);
         EXPECT_EQ(Metadata().value(QStringLiteral("xesam:url")).toString().toStdString(), c.url.toStdString());
