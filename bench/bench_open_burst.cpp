@@ -92,10 +92,14 @@ void BM_OpenBurst(benchmark::State& state) {
                 }
                 ++died;
                 const std::string text = ReadAll(log);
-                if (text.find("thread-mainloop.c") != std::string::npos || text.find("mutex-posix.c") != std::string::npos)
+                // The loop's own assertions: a lock of the freed loop, or of a loop freed meanwhile.
+                if (text.find("thread-mainloop.c") != std::string::npos ||
+                    text.find("mutex-posix.c") != std::string::npos)
                     ++inLoop;
+                const bool signalled = WIFSIGNALED(status);
                 std::fprintf(stderr, "player %d/%d: %s %d\n", finished, players,
-                             WIFSIGNALED(status) ? "killed by signal" : "exited with", WIFSIGNALED(status) ? WTERMSIG(status) : WEXITSTATUS(status));
+                             signalled ? "killed by signal" : "exited with",
+                             signalled ? WTERMSIG(status) : WEXITSTATUS(status));
             }
         }
         std::printf("open burst: %d players x %d rounds (%d at a time): %d died, %d of them in the sound "
