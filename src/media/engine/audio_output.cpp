@@ -3,9 +3,40 @@
 #include <gst/gst.h>
 
 #include <cstdio>
+#include <mutex>
 #include <string>
 
 namespace ksr {
+
+namespace {
+
+// pulsesink runs one client loop for all its sinks and frees it when the last one closes, while
+// playbin may still be asking that sink for its caps from a decoder's thread; the query then
+// locks the freed loop and the process aborts. A sink of the engine's own, opened once and never
+// closed, holds the loop, so no pipeline's sink is ever the last. It has a client name of its
+// own: the pipelines' connection still goes with their last sink, so a restarted server is found.
+void HoldSoundServerLoop() {
+    static std::mutex mutex;
+    static GstElement* holder = nullptr;
+    std::lock_guard lock(mutex);
+    if (holder) return;
+    GstElement* sink = gst_element_factory_make("pulsesink", nullptr);
+    if (!sink) return;
+    gchar* name = nullptr;
+    g_object_get(sink, "client-name", &name, nullptr);
+    const std::string own = std::string(name ? name : "") + " (idle)";
+    g_free(name);
+    g_object_set(sink, "client-name", own.c_str(), nullptr);
+    if (gst_element_set_state(sink, GST_STATE_READY) == GST_STATE_CHANGE_SUCCESS) {
+        holder = GST_ELEMENT(gst_object_ref_sink(sink));
+        return;
+    }
+    // Tried again with the next sink that reaches the server.
+    gst_element_set_state(sink, GST_STATE_NULL);
+    gst_object_unref(sink);
+}
+
+}  // namespace
 
 GstElement* MakeAudioSink(bool* real) {
     std::string why;
@@ -30,6 +61,7 @@ GstElement* MakeAudioSink(bool* real) {
         gst_element_set_bus(pulse, nullptr);
         gst_object_unref(bus);
         if (ready) {
+            HoldSoundServerLoop();
             *real = true;
             return pulse;
         }
