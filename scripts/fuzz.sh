@@ -54,18 +54,45 @@ run_target() {
     return
   fi
   if [ "${KSR_FUZZ_UPDATE_CORPUS:-0}" = 1 ]; then
-    # Every edge with its hit counts; where that takes more than a few dozen inputs, edges only.
-    local counters
+    # Every edge with its hit counts; where that takes more than a few dozen inputs, edges only;
+    # where even that does, the inputs that reach the most edges, greedily, up to the bound.
+    local counters max="${KSR_FUZZ_CORPUS_MAX:-40}"
     for counters in 1 0; do
-      rm -rf "$corpus/merged"
+      rm -rf "$corpus/merged" "$corpus/merge.ctl"
       mkdir -p "$corpus/merged"
-      if ! "$bin" -set_cover_merge=1 -use_counters=$counters -timeout=10 -rss_limit_mb=2048 "$corpus/merged" \
-          "$corpus/found" "${from[@]}" >"$corpus/merge.log" 2>&1; then
+      if ! "$bin" -set_cover_merge=1 -use_counters=$counters -merge_control_file="$corpus/merge.ctl" -timeout=10 \
+          -rss_limit_mb=2048 "$corpus/merged" "$corpus/found" "${from[@]}" >"$corpus/merge.log" 2>&1; then
         echo merge >"$corpus/verdict"
         return
       fi
-      [ "$(ls "$corpus/merged" | wc -l)" -le "${KSR_FUZZ_CORPUS_MAX:-40}" ] && break
+      [ "$(ls "$corpus/merged" | wc -l)" -le "$max" ] && break
     done
+    if [ "$(ls "$corpus/merged" | wc -l)" -gt "$max" ]; then
+      rm -rf "$corpus/merged"
+      mkdir -p "$corpus/merged"
+      # The control file: the count of inputs, the count already in the output, their paths, then
+      # "COV <input> <edge>..." for each input.
+      awk -v max="$max" '
+        NR == 1 { n = $1; next }
+        NR == 2 { next }
+        NR <= n + 2 { path[NR - 3] = $0; next }
+        $1 == "COV" { edges[$2] = edges[$2] " " $0 }
+        END {
+          for (k = 0; k < max; k++) {
+            best = -1; gain = 0
+            for (f in edges) {
+              m = split(edges[f], e, " "); g = 0
+              for (i = 3; i <= m; i++) if (!(e[i] in covered)) g++
+              if (g > gain || (g == gain && g > 0 && f + 0 < best + 0)) { gain = g; best = f }
+            }
+            if (best < 0) break
+            m = split(edges[best], e, " ")
+            for (i = 3; i <= m; i++) covered[e[i]] = 1
+            delete edges[best]
+            print path[best]
+          }
+        }' "$corpus/merge.ctl" | while IFS= read -r input; do cp "$input" "$corpus/merged/"; done
+    fi
     rm -rf "$kept"
     mv "$corpus/merged" "$kept"
   fi
