@@ -4,8 +4,11 @@
 #include <QFile>
 #include <QRandomGenerator>
 
+#include <cctype>
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -76,22 +79,97 @@ int FollowLinks(const QByteArray& path, QByteArray& target) {
     }
 }
 
-// A new, empty file named after base in folder, opened for writing; the errno of the first
-// failure that is not a name clash.
-int CreateTemporary(const QByteArray& folder, const QByteArray& base, QByteArray& tempPath, Fd& fd) {
+// A temporary is named ".<stem>.ksr3.1-<16 hex digits>.tmp" beside what it will become, so a
+// save killed half-way leaves a name the next one can find; the save holds a lock on it for as
+// long as it needs it, so a lock that can be taken means its save is over.
+constexpr char kTempMark[] = ".ksr3.1-";
+constexpr char kTempEnd[] = ".tmp";
+constexpr qsizetype kTokenDigits = 16;
+
+QByteArray TempStem(const QByteArray& base) {
     QByteArray stem = base;
     if (stem.size() > 200) stem.truncate(200);  // keep the temporary name within NAME_MAX
+    return stem;
+}
+
+bool IsTempNameOf(const char* name, const QByteArray& stem) {
+    const qsizetype markSize = qsizetype(sizeof kTempMark) - 1;
+    const qsizetype endSize = qsizetype(sizeof kTempEnd) - 1;
+    const QByteArray n(name);
+    const qsizetype head = 1 + stem.size() + markSize;
+    if (n.size() != head + kTokenDigits + endSize || n[0] != '.' || n.mid(1, stem.size()) != stem) return false;
+    if (n.mid(1 + stem.size(), markSize) != kTempMark || !n.endsWith(kTempEnd)) return false;
+    for (qsizetype i = head; i < head + kTokenDigits; ++i) {
+        if (!std::isxdigit(static_cast<unsigned char>(n[i])) || std::isupper(static_cast<unsigned char>(n[i]))) return false;
+    }
+    return true;
+}
+
+bool NoLocksHere(int err) { return err == ENOLCK || err == EOPNOTSUPP || err == ENOSYS || err == EINVAL; }
+
+// Removes the temporaries named after stem in folder whose saves are over: regular files of this
+// user with one link whose lock can be taken. A file in use, of another user, or a look-alike
+// with other links stays, and so does everything on a file system without locks.
+void RemoveStaleIn(const QByteArray& folder, const QByteArray& stem) {
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir) return;
+    const int dirFd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!IsTempNameOf(entry->d_name, stem)) continue;
+        Fd fd(::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        if (fd.get() < 0) fd.Reset(::openat(dirFd, entry->d_name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        if (fd.get() < 0) continue;
+        struct stat st;
+        if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_nlink != 1) continue;
+        if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) continue;
+        // Still the file locked under that name: another cleaner may have been first.
+        struct stat named;
+        if (::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (named.st_dev == st.st_dev && named.st_ino == st.st_ino) ::unlinkat(dirFd, entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+// The name a safe copy keeps when the file could not take the content: ".list.pls.ksr3.1-<hex>.tmp"
+// becomes "list.pls.ksr3.1-<hex>.saved".
+QByteArray KeptName(const QByteArray& tempPath) {
+    const qsizetype slash = tempPath.lastIndexOf('/');
+    QByteArray name = tempPath.mid(slash + 2);
+    name.chop(qsizetype(sizeof kTempEnd) - 1);
+    return tempPath.left(slash + 1) + name + ".saved";
+}
+
+// Where the safe copy of a file written in place goes when its own folder takes no new file.
+QByteArray SpareFolder() { return QFile::encodeName(QDir::tempPath()); }
+QByteArray SpareStem(const QByteArray& base) { return TempStem("ksr3.1-" + base); }
+
+// A new, empty file named after base in folder, opened for writing and locked; the errno of the
+// first failure that is not a name clash.
+int CreateTemporary(const QByteArray& folder, const QByteArray& base, QByteArray& tempPath, Fd& fd) {
+    const QByteArray stem = TempStem(base);
     for (int attempt = 0; attempt < 16; ++attempt) {
-        tempPath = folder + '/' + '.' + stem + '.' +
-                   QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
+        tempPath = folder + '/' + '.' + stem + kTempMark +
+                   QByteArray::number(QRandomGenerator::global()->generate64(), 16).rightJustified(kTokenDigits, '0') +
+                   kTempEnd;
         // Mode 0666 so the umask decides, as for any newly created file.
         const int raw = ::open(tempPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (raw >= 0) {
-            fd.Reset(raw);
+        if (raw < 0) {
+            if (errno != EEXIST) return errno;
+            continue;
+        }
+        fd.Reset(raw);
+        if (::flock(raw, LOCK_EX | LOCK_NB) != 0) {
+            if (NoLocksHere(errno)) return 0;
+            continue;  // a cleaner took it between the creation and the lock: it removes it
+        }
+        // A cleaner may have locked and removed it before the lock: then the name is not ours.
+        struct stat mine, named;
+        if (::fstat(raw, &mine) == 0 && ::stat(tempPath.constData(), &named) == 0 && mine.st_dev == named.st_dev &&
+            mine.st_ino == named.st_ino) {
             return 0;
         }
-        if (errno != EEXIST) return errno;
     }
+    fd.Reset(-1);
     return EEXIST;
 }
 
@@ -131,6 +209,9 @@ Outcome ReplaceWhole(const QByteArray& target, const QByteArray& content, const 
             return Outcome::WriteInPlace;
         }
     }
+    // The lock lives as long as any descriptor of the file: this one keeps it until the rename,
+    // while the close below still reports a write error of a network file system.
+    const Fd lock(::dup(fd.get()));
     if (err == 0) err = fd.Close();
     if (err == 0 && ::rename(tempPath.constData(), target.constData()) != 0) err = errno;
     if (err != 0) ::unlink(tempPath.constData());
@@ -146,18 +227,20 @@ SaveResult WriteInPlace(const QByteArray& target, const QByteArray& content, con
     Fd copyFd;
     int err = WriteTemporary(DirectoryOf(target), base, content, copy, copyFd);
     if (err == EACCES || err == EPERM || err == EROFS) {
-        err = WriteTemporary(QFile::encodeName(QDir::tempPath()), "ksr3.1-" + base, content, copy, copyFd);
+        err = WriteTemporary(SpareFolder(), SpareStem(base), content, copy, copyFd);
     }
     if (err != 0) {
         result.error = err;
         return result;
     }
-    copyFd.Close();
+    // copyFd stays open, and the copy locked, until the file itself holds the content.
 
     const auto fail = [&](int e, bool keepCopy) {
         result.error = e;
         if (keepCopy) {
-            result.keptCopy = copy;
+            result.keptCopy = KeptName(copy);
+            // Out of the temporaries' names, so no later save takes it for a stale one.
+            if (::rename(copy.constData(), result.keptCopy.constData()) != 0) result.keptCopy = copy;
         } else {
             ::unlink(copy.constData());
         }
@@ -183,7 +266,18 @@ SaveResult WriteInPlace(const QByteArray& target, const QByteArray& content, con
     return result;
 }
 
+void RemoveStaleTemporariesOf(const QByteArray& target) {
+    const QByteArray base = target.mid(target.lastIndexOf('/') + 1);
+    RemoveStaleIn(DirectoryOf(target), TempStem(base));
+    RemoveStaleIn(SpareFolder(), SpareStem(base));
+}
+
 }  // namespace
+
+void RemoveStaleSaves(const QByteArray& path) {
+    QByteArray target;
+    if (!path.isEmpty() && FollowLinks(path, target) == 0) RemoveStaleTemporariesOf(target);
+}
 
 SaveResult SaveFileContent(const QByteArray& path, const QByteArray& content) {
     SaveResult result;
@@ -196,6 +290,7 @@ SaveResult SaveFileContent(const QByteArray& path, const QByteArray& content) {
         result.error = err;
         return result;
     }
+    RemoveStaleTemporariesOf(target);
     struct stat st;
     const bool exists = ::stat(target.constData(), &st) == 0;
     if (!exists && errno != ENOENT) {

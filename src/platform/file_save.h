@@ -17,6 +17,12 @@ struct SaveResult {
 //   created is written in place, so it keeps its links, owner and permissions; the content is
 //   first written safely elsewhere and the space reserved, so a full disk changes nothing;
 // - a read-only file, a folder or a device is not written.
+// A save killed half-way leaves its temporary file behind; the next save of that file removes
+// it first.
 SaveResult SaveFileContent(const QByteArray& path, const QByteArray& content);
+
+// Removes what killed saves of path left behind, as a save does first: only temporary files of
+// this program, of this user, that no running save holds.
+void RemoveStaleSaves(const QByteArray& path);
 
 }  // namespace ksr

@@ -83,6 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TForm1& w = fuzz::Window();
     const QString input = fuzz::WriteScratch(QStringLiteral("input.pls"), bytes);
     fuzz::Click(&TForm1::BitBtn18Click, input);
+    fuzz::LetTheLoopRun();
     const std::vector<QByteArray> paths = w.ListBox2->Items();
     KSR_FUZZ_CHECK(paths == fuzz::Read(input).paths);
     KSR_FUZZ_CHECK(w.ListBox1->Count() == w.ListBox2->Count());

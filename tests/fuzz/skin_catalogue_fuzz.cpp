@@ -39,6 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             KSR_FUZZ_CHECK(!shipped && !e.message().isEmpty());
         }
     }
+    fuzz::LetTheLoopRun();
     KSR_FUZZ_CHECK(w.ListBox3->Count() == int(SplitTextLines(bytes).size()));
     fuzz::TakeReports();
     return 0;

@@ -1,6 +1,7 @@
 // The window state file: the first line places the window's left edge, the second its top, each
 // an integer or the load fails there with the integer message and what was read stays; "1" or "0"
-// on the third shows or hides the playlist. What is saved loads back to the same window.
+// on the third shows or hides the playlist. A position beyond QWIDGETSIZE_MAX either way is taken
+// as that bound. The window then repaints; what is saved loads back to the same window.
 #include "fuzz/fuzz_target.h"
 
 #include <QDir>
@@ -23,14 +24,6 @@ std::vector<QByteArray> Seeds() {
 
 namespace {
 
-struct Placement {
-    int left, top;
-    bool panelShown;
-    bool operator==(const Placement&) const = default;
-};
-
-Placement Now(TForm1& w) { return {w.Left(), w.Top(), !w.Panel1->isHidden()}; }
-
 // Loads the state file; the message of the error it raised, if any.
 std::optional<QString> Load(TForm1& w) {
     try {
@@ -48,41 +41,38 @@ std::optional<QString> Load(TForm1& w) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace ksr;
     TForm1& w = fuzz::Window();
-    const QString statePath = WindowStateFilePath();
-    QDir().mkpath(QFileInfo(statePath).absolutePath());
     const QByteArray bytes = fuzz::Bytes(data, size);
-    {
-        QFile f(statePath);
-        KSR_FUZZ_CHECK(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size());
-    }
+    fuzz::WriteStateFile(bytes);
     const fuzz::Placement before{11, 22, true};
     w.SetLeft(before.left);
     w.SetTop(before.top);
     w.Panel1->show();
 
     const std::optional<QString> error = fuzz::Load(w);
+    fuzz::LetTheLoopRun();
     const std::vector<QByteArray> lines = SplitTextLines(bytes);
     auto line = [&](size_t i) { return i < lines.size() ? lines[i] : QByteArray(); };
     const std::optional<int32_t> left = TryStrToInt(line(0)), top = TryStrToInt(line(1));
     fuzz::Placement expected = before;
     if (!left) {
         KSR_FUZZ_CHECK(error == NotAnIntegerMessage(QString::fromLocal8Bit(line(0))));
-    } else if (expected.left = *left; !top) {
+    } else if (expected.left = fuzz::PlacedAt(*left); !top) {
         KSR_FUZZ_CHECK(error == NotAnIntegerMessage(QString::fromLocal8Bit(line(1))));
     } else {
         KSR_FUZZ_CHECK(!error);
-        expected.top = *top;
+        expected.top = fuzz::PlacedAt(*top);
         if (line(2) == "1") expected.panelShown = true;
         if (line(2) == "0") expected.panelShown = false;
     }
-    KSR_FUZZ_CHECK(fuzz::Now(w) == expected);
+    KSR_FUZZ_CHECK(fuzz::PlacementOf(w) == expected);
 
     // Saved and loaded again, from somewhere else: the same placement, and no error.
-    const fuzz::Placement shown = fuzz::Now(w);
+    const fuzz::Placement shown = fuzz::PlacementOf(w);
     w.SaveWindowState();
     w.SetLeft(shown.left ^ 1);
     w.SetTop(shown.top ^ 1);
     KSR_FUZZ_CHECK(!fuzz::Load(w));
-    KSR_FUZZ_CHECK(fuzz::Now(w) == shown);
+    fuzz::LetTheLoopRun();
+    KSR_FUZZ_CHECK(fuzz::PlacementOf(w) == shown);
     return 0;
 }

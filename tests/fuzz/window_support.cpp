@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 
+#include <algorithm>
 #include <optional>
 
 #include "app/application.h"
@@ -76,5 +78,23 @@ void AnswerDialogsWith(const QString& path) { ThePlayer().answer = path; }
 QString ProgramFolder() { return ScratchPath(QStringLiteral("program")); }
 
 QStringList ShippedSkins() { return ThePlayer().skins; }
+
+Placement PlacementOf(TForm1& w) { return {w.Left(), w.Top(), !w.Panel1->isHidden()}; }
+
+int32_t PlacedAt(int32_t saved) { return std::clamp<int32_t>(saved, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX); }
+
+QString WriteStateFile(const QByteArray& bytes) {
+    const QString path = WindowStateFilePath();
+    const QString folder = QFileInfo(path).absolutePath();
+    QDir().mkpath(folder);
+    QFile f(path);
+    KSR_FUZZ_CHECK(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size());
+    return folder;
+}
+
+void LetTheLoopRun() {
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 }  // namespace ksr::fuzz

@@ -1,7 +1,9 @@
 // Saves keep the user's files: links written through, hard links, owners and permissions kept,
-// a folder that takes no new file written in place, and every failure reported.
+// a folder that takes no new file written in place, and every failure reported. A save killed
+// half-way leaves the old file whole, and what it left behind goes at the next save.
 #include "platform/errors.h"
 #include "platform/text_lines.h"
+#include "support/killed_saves.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +13,10 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <random>
+#include <thread>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -217,6 +222,113 @@ TEST_F(FileSaveTest, APipeOrADeviceIsNotWritten) {
     Link("/dev/null", Path("null.pls"));
     EXPECT_EQ(SaveMessage(Path("null.pls"), {"a"}), CannotCreateFileMessage(Path("null.pls"), SystemErrorText(EINVAL)));
     EXPECT_TRUE(S_ISCHR(Stat(QStringLiteral("/dev/null")).st_mode));
+}
+
+std::vector<QByteArray> List(int entries, char tag) {
+    std::vector<QByteArray> lines;
+    for (int i = 0; i < entries; ++i) lines.push_back("/home/user/Music/" + QByteArray(1, tag) + QByteArray::number(i) + ".mp3");
+    return lines;
+}
+
+TEST_F(FileSaveTest, WhatASaveKilledHalfWayLeftGoesAtTheNextSave) {
+    const std::vector<QByteArray> old = List(10, 'o');
+    SaveMessage(Path("list.pls"), old);
+    // The kernel ends the child at its first byte written: the new content is half in its temporary.
+    ASSERT_EQ(test::SaveEndedByTheFileSizeLimit(Path("list.pls"), List(2000, 'n')), SIGXFSZ);
+    EXPECT_EQ(Read(Path("list.pls")), test::SavedBytes(old));
+    ASSERT_EQ(test::EntriesBut(dir_.path(), "list.pls").size(), 1) << "the killed save left nothing to find";
+
+    EXPECT_EQ(SaveMessage(Path("list.pls"), {"new"}), QString());
+    EXPECT_EQ(Read(Path("list.pls")), QByteArray("new\r\n"));
+    EXPECT_EQ(Entries(dir_.path()), QStringList{"list.pls"});
+}
+
+// Real kills at random moments of a child that saves over and over: each time the file is one of
+// the lists whole, and the next save leaves nothing of the killed one.
+TEST_F(FileSaveTest, SavesKilledAtRandomMomentsLeaveTheFileWholeAndNothingAfterTheNextSave) {
+    const std::vector<QByteArray> old = List(10, 'o'), first = List(20000, 'a'), second = List(15000, 'b');
+    const QByteArray whole[] = {test::SavedBytes(old), test::SavedBytes(first), test::SavedBytes(second)};
+    SaveMessage(Path("list.pls"), old);
+    std::mt19937 random(20270101);
+    int leftBehind = 0;
+    for (int round = 0; round < 30; ++round) {
+        {
+            test::SavingChild child(Path("list.pls"), first, second);
+            std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution(2000, 30000)(random)));
+            child.Signal(SIGKILL);
+            ASSERT_EQ(child.Wait(), 128 + SIGKILL);
+        }
+        const QByteArray now = Read(Path("list.pls"));
+        EXPECT_TRUE(now == whole[0] || now == whole[1] || now == whole[2]) << "round " << round << ": " << now.size() << " bytes";
+        if (!test::EntriesBut(dir_.path(), "list.pls").isEmpty()) ++leftBehind;
+        ASSERT_EQ(SaveMessage(Path("list.pls"), old), QString());
+        EXPECT_EQ(Entries(dir_.path()), QStringList{"list.pls"}) << "round " << round;
+    }
+    // Else no kill came during a save, and the rounds showed nothing.
+    EXPECT_GT(leftBehind, 0);
+}
+
+// A save of another instance that is still running keeps its temporary, and ends well.
+TEST_F(FileSaveTest, ASaveStillRunningElsewhereKeepsItsTemporary) {
+    const std::vector<QByteArray> first = List(20000, 'a'), second = List(15000, 'b');
+    test::SavingChild child(Path("list.pls"), first, second, 400);
+    // Stopped where its temporary exists: mid-save.
+    QStringList caught;
+    for (int attempt = 0; attempt < 5000 && caught.isEmpty(); ++attempt) {
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+        if (test::EntriesBut(dir_.path(), "list.pls").isEmpty()) continue;
+        ASSERT_TRUE(child.Stop());
+        caught = test::EntriesBut(dir_.path(), "list.pls");
+        if (caught.isEmpty()) child.Signal(SIGCONT);
+    }
+    ASSERT_FALSE(caught.isEmpty()) << "the child was never caught in a save";
+    EXPECT_EQ(SaveMessage(Path("list.pls"), {"mine"}), QString());
+    EXPECT_EQ(test::EntriesBut(dir_.path(), "list.pls"), caught);
+    child.Signal(SIGCONT);
+    EXPECT_EQ(child.Wait(), 0) << "a save of the child failed";
+    EXPECT_EQ(Read(Path("list.pls")), test::SavedBytes(second));
+    EXPECT_EQ(Entries(dir_.path()), QStringList{"list.pls"});
+}
+
+// The name of a temporary like `like`, with another token.
+QString Twin(const QString& like, int token) {
+    const int digits = 16, at = int(like.size()) - 4 - digits;  // ".<stem>.<mark><token>.tmp"
+    return like.left(at) + QStringLiteral("%1").arg(token, digits, 16, QLatin1Char('0')) + like.mid(at + digits);
+}
+
+// Only what a killed save of this file left goes: names like it, or files under the very name a
+// temporary takes that are not plain files of this user with one link, stay.
+TEST_F(FileSaveTest, TheNextSaveLeavesWhatIsNotAKilledSaveOfItsFile) {
+    ASSERT_EQ(test::SaveEndedByTheFileSizeLimit(Path("list.pls"), List(100, 'n')), SIGXFSZ);
+    const QStringList stale = test::EntriesBut(dir_.path(), "list.pls");
+    ASSERT_EQ(stale.size(), 1);
+    const QString like = stale[0];
+    const QStringList users = {"list.pls.tmp", ".list.pls.tmp", "list.pls~", like.mid(1),
+                               QString(like).replace(".tmp", ".TMP"), QString(like).insert(like.size() - 4, '0'),
+                               Twin(like, 0xabc).replace("abc", "ABC"),
+                               // another file's: its own next save decides
+                               Twin(like, 1).replace("list.pls", "other.pls")};
+    for (const QString& name : users) Write(Path(name), "user's");
+    Write(Path("elsewhere"), "x");
+    ASSERT_EQ(::link(QFile::encodeName(Path("elsewhere")).constData(), QFile::encodeName(Path(Twin(like, 2))).constData()), 0);
+    Link("elsewhere", Path(Twin(like, 3)));
+    ASSERT_TRUE(QDir(dir_.path()).mkdir(Twin(like, 4)));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Path(Twin(like, 5))).constData(), 0666), 0);
+    if (::geteuid() == 0) {
+        Write(Path(Twin(like, 6)), "user's");
+        ASSERT_EQ(::chown(QFile::encodeName(Path(Twin(like, 6))).constData(), kNobody, kNobody), 0);
+    }
+
+    QStringList expected = Entries(dir_.path());
+    expected.removeAll(like);
+    expected << "list.pls";
+    expected.sort();
+    EXPECT_EQ(SaveMessage(Path("list.pls"), {"new"}), QString());
+    QStringList after = Entries(dir_.path());
+    after.sort();
+    EXPECT_EQ(after.join(' ').toStdString(), expected.join(' ').toStdString());
+    for (const QString& name : users) EXPECT_EQ(Read(Path(name)), QByteArray("user's")) << name.toStdString();
+    EXPECT_EQ(Read(Path("elsewhere")), QByteArray("x"));
 }
 
 }  // namespace

@@ -1,13 +1,17 @@
 // Start-up outcomes of the main window: saved state, skin catalogue, panels and limits.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
 #include <QTabBar>
 #include <QTest>
 
+#include <csignal>
+
 #include "platform/paths.h"
+#include "support/killed_saves.h"
 #include "support/player_fixture.h"
 
 namespace ksr::test {
@@ -97,6 +101,64 @@ TEST_F(StartupTest, CloseWritesThreeLines) {
     form().close();
     ProcessEvents();
     EXPECT_EQ(ReadStateFile().value_or("missing"), QByteArray("-24\r\n33\r\n0\r\n"));
+}
+
+// Positions at the ends of what the file can hold: within QWIDGETSIZE_MAX either way the window
+// takes them as they are, beyond that it takes the bound, so none of its edges overflows; it
+// paints there, the screen's limits bring it back at the next tick, and the close saves that.
+struct FarCase {
+    const char* name;
+    QByteArray left, top;
+    int placedLeft, placedTop;
+};
+
+class FarPositionTest : public PlayerFixture, public ::testing::WithParamInterface<FarCase> {};
+
+TEST_P(FarPositionTest, TakenWithinReachThenBroughtBack) {
+    const FarCase& c = GetParam();
+    WriteStateFile(c.left + "\r\n" + c.top + "\r\n0\r\n");
+    StartPlayer();
+    EXPECT_TRUE(reports.isEmpty()) << reports.join("\n").toStdString();
+    EXPECT_EQ(form().Left(), c.placedLeft);
+    EXPECT_EQ(form().Top(), c.placedTop);
+    EXPECT_FALSE(form().grab().isNull());
+    ProcessEvents();
+
+    Tick();
+    const int left = form().Left(), top = form().Top();
+    EXPECT_GE(left, -24);
+    EXPECT_LE(left, Screen().width() - 308);
+    EXPECT_GE(top, -16);
+    EXPECT_LE(top, Screen().height() - 170);
+    form().close();
+    ProcessEvents();
+    EXPECT_EQ(ReadStateFile().value_or("missing"), QByteArray::number(left) + "\r\n" + QByteArray::number(top) + "\r\n0\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FarPositionTest,
+    ::testing::Values(FarCase{"largest", "2147483647", "2147483647", 16777215, 16777215},
+                      FarCase{"smallest", "-2147483648", "-2147483648", -16777215, -16777215},
+                      FarCase{"next_to_the_ends", "-2147483647", "2147483646", -16777215, 16777215},
+                      FarCase{"hex_ends", "$7FFFFFFF", "-$80000000", 16777215, -16777215},
+                      FarCase{"hex_patterns", "$80000000", "$FFFFFFFF", -16777215, -1},
+                      FarCase{"just_beyond_reach", "16777216", "-16777216", 16777215, -16777215},
+                      FarCase{"at_reach", "-16777215", "16777215", -16777215, 16777215},
+                      FarCase{"near_the_screen", "-24", "0", -24, 0}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// A close killed while it wrote the file: the file from the close before stays whole, and the
+// next start removes what the killed one left beside it.
+TEST_F(StartupTest, AStartRemovesWhatAKilledCloseLeft) {
+    WriteStateFile("100\r\n200\r\n1\r\n");
+    const QString folder = QFileInfo(WindowStateFilePath()).absolutePath();
+    ASSERT_EQ(test::SaveEndedByTheFileSizeLimit(WindowStateFilePath(), {"5", "6", "0"}), SIGXFSZ);
+    ASSERT_EQ(EntriesBut(folder, "load_ksr.dll").size(), 1);
+    StartPlayer();
+    EXPECT_EQ(EntriesBut(folder, "load_ksr.dll"), QStringList());
+    EXPECT_EQ(form().Left(), 100);
+    EXPECT_EQ(form().Top(), 200);
+    EXPECT_TRUE(reports.isEmpty()) << reports.join("\n").toStdString();
 }
 
 TEST_F(StartupTest, CloseIntoAnUnwritablePlaceIsSilent) {
