@@ -20,6 +20,8 @@ PACKAGES=(
   gstreamer1.0-plugins-base-apps
   # tests: a real window manager, for what minimising, restoring and moving do; a compositing one
   openbox xcompmgr
+  # tests: a compositor that ignores the X shape (weston, headless, with XWayland)
+  weston xwayland
   # tests: encoders whose files the readers must take (LAME tags, ADPCM, GSM, A-law wav)
   lame sox libsox-fmt-base
   # tests of the desktop: a private session bus, media-control clients, the install's validators

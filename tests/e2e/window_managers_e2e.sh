@@ -62,9 +62,11 @@ check_eq "$((X - X0)) $((Y - Y0))" "50 64" "the right button moves the window as
 check_eq "$(grep -c '^ksr3.1: ' "$E2E_TMP/ksr.err")" 0 "no report under openbox"
 kill "$KSR_PID"; wait_exit "$KSR_PID" 10
 
-# ---- no window manager left behind its properties: the player moves the window itself
+# ---- no window manager, only what one left behind on the root (a manager that died says it
+# supports the move): the player moves the window itself
 kill "$OPENBOX"; wait_exit "$OPENBOX" 5
-xprop -root _NET_SUPPORTED | grep -q _NET_WM_MOVERESIZE || echo "note: openbox took its properties with it"
+xprop -root -f _NET_SUPPORTED 32a -set _NET_SUPPORTED _NET_WM_MOVERESIZE && xprop -root _NET_SUPPORTED | grep -q _NET_WM_MOVERESIZE \
+  || fail "could not leave the properties behind"
 ksr_start
 WIN=$(wait_window "ZLT KSR 3.1 - KSR3.1" 15) || { fail "no main window without a manager: $(cat "$E2E_TMP/ksr.err")"; finish; exit; }
 sleep 1
@@ -72,7 +74,7 @@ read -r X0 Y0 < <(window_pos "$WIN")
 drag_title 150 100 6
 sleep 0.3
 read -r X Y < <(window_pos "$WIN")
-check_eq "$((X - X0)) $((Y - Y0))" "150 104" "with the manager gone the player moves the window itself"
+check_eq "$((X - X0)) $((Y - Y0))" "150 104" "with the manager gone the player moves the window itself, 4 pixels lower"
 kill "$KSR_PID"; wait_exit "$KSR_PID" 10
 
 # ---- a compositing manager: the colour key shows what lies behind
