@@ -8,6 +8,7 @@ set -u
 . "$(dirname "$0")/lib.sh"
 SHAPE_CLEAR="${SHAPE_CLEAR:?set SHAPE_CLEAR}"
 CLICK_TARGET="${CLICK_TARGET:?set CLICK_TARGET}"
+PICTURE_CHECK="${PICTURE_CHECK:?set PICTURE_CHECK}"
 ksr_e2e_init || exit 1
 
 # A client window by its exact title (a window manager puts its frame between it and the root).
@@ -112,6 +113,13 @@ for p in "450 250" "3 3" "640 300"; do
   check_eq "$(pixel_at $((X + $1)) $((Y + $2)))" "$BEHIND" "without the shape the colour key at ($1, $2) shows what lies behind"
 done
 check_eq "$(pixel_at $((X + 124)) $((Y + 36)))" "$TITLE" "without the shape the title panel shows as before"
+# What paints again later (the small buttons under the pointer, beside the key's ellipse there;
+# the times) is made see-through again where it holds the key.
+for b in 232 248 264; do xdotool mousemove $((X + 24 + b + 8)) $((Y + 16 + 8)); sleep 0.3; done
+sleep 1.5
+import -window root "$E2E_TMP/repainted.png"
+read -r W H < <(xwininfo -id "$WIN" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
+check_eq "$("$PICTURE_CHECK" maroon "$E2E_TMP/repainted.png" "$X" "$Y" "$W" "$H")" 0 "no key colour shows after repaints"
 check_eq "$(grep -c '^ksr3.1: ' "$E2E_TMP/ksr.err")" 0 "no report under xcompmgr"
 [ -n "${KEEP_SHOTS:-}" ] && cp "$E2E_TMP/unshaped.png" "$KEEP_SHOTS/"
 kill "$KSR_PID"; wait_exit "$KSR_PID" 10
