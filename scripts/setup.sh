@@ -18,8 +18,10 @@ PACKAGES=(
   # tests: a private sound server, a real X server driven from outside, pictures, peers
   pulseaudio pulseaudio-utils xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick
   gstreamer1.0-plugins-base-apps
-  # tests: a real window manager, for what minimising and restoring do
-  openbox
+  # tests: a real window manager, for what minimising, restoring and moving do; a compositing one
+  openbox xcompmgr
+  # tests: a compositor that ignores the X shape (weston, headless, with XWayland)
+  weston xwayland
   # tests: encoders whose files the readers must take (LAME tags, ADPCM, GSM, A-law wav)
   lame sox libsox-fmt-base
   # tests of the desktop: a private session bus, media-control clients, the install's validators

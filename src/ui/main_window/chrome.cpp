@@ -6,29 +6,41 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QWindow>
 
 #include <utility>
 
 #include "platform/regions.h"
+#include "platform/window_shape.h"
 #include "ui/about/about_form.h"
 #include "ui/main_window/form1.h"
 
 namespace ksr {
 
-void TForm1::menuMouseDown(const MouseArgs&) {
+void TForm1::menuMouseDown(const MouseArgs& a) {
     State.WindowDragging = 1;
+    manager_moving_ = false;
     const QPoint p = QCursor::pos();
     State.DragOffsetX = p.x() - menu->x() - Left();
     State.DragOffsetY = p.y() - menu->y() - Top() - 4;
+    // A window manager that moves windows on request moves this one itself (one such as
+    // XWayland's refuses a window that moves itself); the player moves it only where none does.
+    // The request moves by the left button, so the others move the window as before.
+    if (a.button == Qt::LeftButton && ManagerMovesWindows() && windowHandle() && windowHandle()->startSystemMove()) {
+        manager_moving_ = true;
+    }
 }
 
 void TForm1::menuMouseMove(const MouseArgs& a) {
-    if (State.WindowDragging != 1) return;
+    if (State.WindowDragging != 1 || manager_moving_) return;
     SetLeft(Left() + a.x - State.DragOffsetX);
     SetTop(Top() + a.y - State.DragOffsetY);
 }
 
-void TForm1::menuMouseUp(const MouseArgs&) { State.WindowDragging = 0; }
+void TForm1::menuMouseUp(const MouseArgs&) {
+    State.WindowDragging = 0;
+    manager_moving_ = false;
+}
 
 void TForm1::Button1Click() { close(); }
 
@@ -104,6 +116,14 @@ constexpr int kBottomLimitInWithPlaylist = 480;
 
 void TForm1::Timer3Timer() {
     SetApplicationTitle(Label8->Caption() + QStringLiteral(" - KSR3.1"));
+    // While the window manager moves the window, setting it back would fight the manager; the
+    // limits hold again once the button is up.
+    // The manager keeps the release to itself: the drag ends when the button is up.
+    if (manager_moving_) {
+        if (PointerButtonHeld()) return;
+        manager_moving_ = false;
+        State.WindowDragging = 0;
+    }
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const int sw = screen.width(), sh = screen.height();
     // The order matters: where the limits cross, the largest Left and Top win.

@@ -26,6 +26,7 @@ TForm1::TForm1(const PlayerServices& services)
       WaveOut(services.waveOut) {
     setObjectName(QStringLiteral("Form1"));
     setAttribute(Qt::WA_OpaquePaintEvent);
+    SeeThroughUnderCompositor();
     resize(663, 699);
     move(459, 113);
     setFont(TFont{}.ToQFont());  // MS Sans Serif, 11 pixels, the window text colour

@@ -218,6 +218,10 @@ private:
     void WatchVisibility(QWidget* w);
     void ScheduleDensityMatch();
     bool color_key_pending_ = false;
+    bool manager_moving_ = false;  // a drag handed to the window manager, until its button is up
+    // Under a compositing manager, what clears the colour key's pixels to see-through.
+    QWidget* see_through_ = nullptr;
+    void SeeThroughUnderCompositor();
     bool density_pending_ = false;
     qreal density_ratio_ = 0;  // the screen ratio the pictures and shapes were last matched to
     qreal key_ratio_ = 0;      // the screen ratio of the last see-through outline

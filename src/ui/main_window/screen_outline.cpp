@@ -11,6 +11,49 @@
 
 namespace ksr {
 
+namespace {
+// Lies over the whole window and clears the colour key's pixels to see-through, after all
+// beneath it has painted: a compositing manager may ignore the X shape and show the window's
+// alpha instead. The shape stays, so the mouse passes there wherever it is kept.
+class SeeThroughLayer : public QWidget {
+public:
+    explicit SeeThroughLayer(QWidget* window) : QWidget(window) {
+        setObjectName(QStringLiteral("SeeThrough"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+    }
+    void Set(const QRegion& device_key, qreal ratio) {
+        key_ = device_key;
+        ratio_ = ratio;
+        setGeometry(parentWidget()->rect());
+        raise();
+        update();
+    }
+    // The outline's own picture must show the key colour, not what this layer made of it.
+    bool off = false;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (off || key_.isEmpty()) return;
+        QPainter p(this);
+        p.setCompositionMode(QPainter::CompositionMode_Clear);
+        p.scale(1 / ratio_, 1 / ratio_);
+        for (const QRect& r : key_) p.fillRect(r, Qt::transparent);
+    }
+
+private:
+    QRegion key_;
+    qreal ratio_ = 1;
+};
+}  // namespace
+
+void TForm1::SeeThroughUnderCompositor() {
+    // Decided before the window exists: its alpha channel comes with the visual it is made with.
+    if (!CompositorRuns()) return;
+    setAttribute(Qt::WA_TranslucentBackground);
+    see_through_ = new SeeThroughLayer(this);
+}
+
 void TForm1::WatchVisibility(QWidget* w) { w->installEventFilter(this); }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* e) {
@@ -30,8 +73,13 @@ void TForm1::UpdateColorKey() {
     // picture is taken in the window's device pixels, so the outline is as fine as the screen.
     const qreal ratio = devicePixelRatioF();
     key_ratio_ = ratio;
+    auto* layer = static_cast<SeeThroughLayer*>(see_through_);
+    if (layer) layer->off = true;
     const QImage picture = grab().toImage();
-    SetWindowDeviceShape(this, OpaqueRegion(picture, qRgb(128, 0, 0)), ratio);
+    if (layer) layer->off = false;
+    const QRegion opaque = OpaqueRegion(picture, qRgb(128, 0, 0));
+    SetWindowDeviceShape(this, opaque, ratio);
+    if (layer) layer->Set(QRegion(picture.rect()) - opaque, ratio);
     TraceStartup("outline set");
 }
 
