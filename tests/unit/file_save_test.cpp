@@ -2,13 +2,13 @@
 // a folder that takes no new file written in place, and every failure reported.
 #include "platform/errors.h"
 #include "platform/text_lines.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <cerrno>
 #include <csignal>
@@ -22,21 +22,9 @@ namespace {
 
 constexpr uid_t kNobody = 65534;
 
-QByteArray Read(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return QByteArray("<unreadable>");
-    return f.readAll();
-}
-
-void Write(const QString& path, const QByteArray& data) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    ASSERT_EQ(f.write(data), data.size());
-}
-
-QStringList Entries(const QString& dir) {
-    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-}
+using test::Entries;
+using test::ReadBytes;
+using test::WriteBytes;
 
 struct stat Stat(const QString& path) {
     struct stat st {};
@@ -82,31 +70,26 @@ QString SaveAsOrdinaryUser(const QString& path, const std::vector<QByteArray>& l
     return QString::fromUtf8(message);
 }
 
-class FileSaveTest : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
-    QString Path(const QString& name) const { return dir_.filePath(name); }
-    QTemporaryDir dir_;
-};
+class FileSaveTest : public test::TempFolderTest {};
 
 TEST_F(FileSaveTest, ADanglingLinkGetsItsFileAndStaysALink) {
     ASSERT_TRUE(QDir(dir_.path()).mkdir("lists"));
     Link("lists/real.pls", Path("link.pls"));
     EXPECT_EQ(SaveMessage(Path("link.pls"), {"/m/a.mp3"}), QString());
     EXPECT_TRUE(QFileInfo(Path("link.pls")).isSymLink());
-    EXPECT_EQ(Read(Path("lists/real.pls")), QByteArray("/m/a.mp3\r\n"));
+    EXPECT_EQ(ReadBytes(Path("lists/real.pls")), QByteArray("/m/a.mp3\r\n"));
     EXPECT_EQ(Entries(Path("lists")), QStringList{"real.pls"});
     EXPECT_EQ(Entries(dir_.path()), (QStringList{"link.pls", "lists"}));
 }
 
 TEST_F(FileSaveTest, AChainOfLinksWritesTheLastFile) {
-    Write(Path("c.pls"), "old");
+    WriteBytes(Path("c.pls"), "old");
     Link("b.pls", Path("a.pls"));
     Link(QFile::encodeName(Path("c.pls")).constData(), Path("b.pls"));
     EXPECT_EQ(SaveMessage(Path("a.pls"), {"new"}), QString());
     EXPECT_TRUE(QFileInfo(Path("a.pls")).isSymLink());
     EXPECT_TRUE(QFileInfo(Path("b.pls")).isSymLink());
-    EXPECT_EQ(Read(Path("c.pls")), QByteArray("new\r\n"));
+    EXPECT_EQ(ReadBytes(Path("c.pls")), QByteArray("new\r\n"));
 }
 
 TEST_F(FileSaveTest, LinksThatLeadNowhereAreReportedAndChangeNothing) {
@@ -129,24 +112,24 @@ TEST_F(FileSaveTest, LinksThatLeadNowhereAreReportedAndChangeNothing) {
 }
 
 TEST_F(FileSaveTest, AHardLinkedFileKeepsItsLinks) {
-    Write(Path("one.pls"), "old");
+    WriteBytes(Path("one.pls"), "old");
     ASSERT_EQ(::link(QFile::encodeName(Path("one.pls")).constData(), QFile::encodeName(Path("two.pls")).constData()), 0);
     const ino_t inode = Stat(Path("one.pls")).st_ino;
     EXPECT_EQ(SaveMessage(Path("two.pls"), {"/m/a.mp3", "b.wav"}), QString());
-    EXPECT_EQ(Read(Path("one.pls")), QByteArray("/m/a.mp3\r\nb.wav\r\n"));
-    EXPECT_EQ(Read(Path("two.pls")), QByteArray("/m/a.mp3\r\nb.wav\r\n"));
+    EXPECT_EQ(ReadBytes(Path("one.pls")), QByteArray("/m/a.mp3\r\nb.wav\r\n"));
+    EXPECT_EQ(ReadBytes(Path("two.pls")), QByteArray("/m/a.mp3\r\nb.wav\r\n"));
     EXPECT_EQ(Stat(Path("two.pls")).st_ino, inode);
     EXPECT_EQ(Stat(Path("two.pls")).st_nlink, 2u);
     EXPECT_EQ(Entries(dir_.path()), (QStringList{"one.pls", "two.pls"}));
 
     // Shorter content leaves nothing of the longer old one behind.
     EXPECT_EQ(SaveMessage(Path("one.pls"), {"x"}), QString());
-    EXPECT_EQ(Read(Path("two.pls")), QByteArray("x\r\n"));
+    EXPECT_EQ(ReadBytes(Path("two.pls")), QByteArray("x\r\n"));
 }
 
 TEST_F(FileSaveTest, AHardLinkedFileThatCannotTakeTheContentStaysWhole) {
     const QByteArray old(3000, 'o');
-    Write(Path("one.pls"), old);
+    WriteBytes(Path("one.pls"), old);
     ASSERT_EQ(::link(QFile::encodeName(Path("one.pls")).constData(), QFile::encodeName(Path("two.pls")).constData()), 0);
     // A file size limit stops every writer, root included.
     rlimit saved{};
@@ -159,7 +142,7 @@ TEST_F(FileSaveTest, AHardLinkedFileThatCannotTakeTheContentStaysWhole) {
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
     EXPECT_EQ(message, CannotCreateFileMessage(Path("two.pls"), SystemErrorText(EFBIG)));
-    EXPECT_EQ(Read(Path("one.pls")), old);
+    EXPECT_EQ(ReadBytes(Path("one.pls")), old);
     EXPECT_EQ(Stat(Path("two.pls")).st_nlink, 2u);
     EXPECT_EQ(Entries(dir_.path()), (QStringList{"one.pls", "two.pls"}));
 }
@@ -167,7 +150,7 @@ TEST_F(FileSaveTest, AHardLinkedFileThatCannotTakeTheContentStaysWhole) {
 TEST_F(FileSaveTest, AFileOfAnotherOwnerKeepsItsOwnerAndMode) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another owner";
     const QByteArray path = QFile::encodeName(Path("theirs.pls"));
-    Write(Path("theirs.pls"), "old");
+    WriteBytes(Path("theirs.pls"), "old");
     ASSERT_EQ(::chown(path.constData(), kNobody, kNobody), 0);
     ASSERT_EQ(::chmod(path.constData(), 0664), 0);
     const ino_t inode = Stat(Path("theirs.pls")).st_ino;
@@ -177,7 +160,7 @@ TEST_F(FileSaveTest, AFileOfAnotherOwnerKeepsItsOwnerAndMode) {
     EXPECT_EQ(st.st_gid, kNobody);
     EXPECT_EQ(st.st_mode & 07777, 0664u);
     EXPECT_EQ(st.st_ino, inode);
-    EXPECT_EQ(Read(Path("theirs.pls")), QByteArray("new\r\n"));
+    EXPECT_EQ(ReadBytes(Path("theirs.pls")), QByteArray("new\r\n"));
     EXPECT_EQ(Entries(dir_.path()), QStringList{"theirs.pls"});
 }
 
@@ -188,7 +171,7 @@ TEST_F(FileSaveTest, AFolderThatTakesNoNewFileHasItsFileWrittenInPlace) {
     ASSERT_TRUE(QDir(dir_.path()).mkdir("ro"));
     const QString name = QStringLiteral("list-%1.pls").arg(::getpid());
     const QString file = folder + '/' + name;
-    Write(file, QByteArray(500, 'o'));
+    WriteBytes(file, QByteArray(500, 'o'));
     if (::geteuid() == 0) {
         // The folder stays root's; the file is the ordinary user's.
         ASSERT_EQ(::chmod(QFile::encodeName(dir_.path()).constData(), 0755), 0);
@@ -197,7 +180,7 @@ TEST_F(FileSaveTest, AFolderThatTakesNoNewFileHasItsFileWrittenInPlace) {
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
 
     EXPECT_EQ(SaveAsOrdinaryUser(file, {"/m/a.mp3"}), QString());
-    EXPECT_EQ(Read(file), QByteArray("/m/a.mp3\r\n"));
+    EXPECT_EQ(ReadBytes(file), QByteArray("/m/a.mp3\r\n"));
     EXPECT_EQ(Entries(folder), QStringList{name});
     // The safe copy made elsewhere is gone again.
     for (const QString& left : Entries(QDir::tempPath())) EXPECT_FALSE(left.contains(name)) << left.toStdString();
