@@ -171,12 +171,20 @@ ksr_load_menu() {
 }
 
 # "Загрузить плейлист" from the load menu, the list's path entered into its dialog. Fails when no
-# dialog shows or the path does not get into it.
+# dialog shows, the path does not get into it or the list shows no entry.
 ksr_load_list() {
   local dialog
   ksr_load_menu 2 || return 1
   dialog=$(wait_window "Открыть" 30) || { echo "no load dialog" >&2; return 1; }
-  dialog_enter "$dialog" "$1"
+  dialog_enter "$dialog" "$1" || return 1
+  # The list lays its rows out a moment later; a press before that finds no entry.
+  wait_until 30 row_shown 0 || { echo "the playlist shows no entry" >&2; return 1; }
+}
+
+# Whether row $1 of the playlist shows an entry: its strip of the screen is not of one colour.
+row_shown() {
+  import -window root -crop 200x13+$((LX - 60))+$((LY + 13 * $1)) -format '%[fx:standard_deviation]' info: 2>/dev/null |
+    awk '{ exit !($1 > 0) }'
 }
 
 alive() { kill -0 "$1" 2>/dev/null; }
