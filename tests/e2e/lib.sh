@@ -94,11 +94,14 @@ wait_focus() { wait_until "${2:-30}" has_focus "$1"; }
 keyboard_to() { xdotool windowfocus "$1" 2>/dev/null; wait_focus "$1" 30; }
 keyboard_to_main() { keyboard_to "$WIN"; }
 
-# Whether the text field that has the focus in the player holds $1: the field's text is selected,
-# which puts it in the X primary selection, and read back from there.
+# Whether the text field that has the focus in the player holds the path $1: the field's text is
+# selected, which puts it in the X primary selection, and read back from there. Once the file
+# dialog has gone to the file's folder it may show the file by its name alone.
 field_holds() {
+  local field
   xdotool key ctrl+a
-  [ "$("${X_SELECTION:?set X_SELECTION to the built x_selection}" 2>/dev/null)" = "$1" ]
+  field=$("${X_SELECTION:?set X_SELECTION to the built x_selection}" 2>/dev/null)
+  [ "$field" = "$1" ] || [ "$field" = "${1##*/}" ]
 }
 
 # Types $2 into the focused field of dialog $1 once the dialog has the keyboard, checks that the

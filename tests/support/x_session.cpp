@@ -196,7 +196,8 @@ bool EnterIntoDialog(const std::string& id, const std::string& text, std::string
         [&] {
             PressKey("ctrl+a");
             field = Output({reader});
-            return field == text;
+            // Once the dialog has gone to the file's folder it may show the file by its name alone.
+            return field == text || field == text.substr(text.rfind('/') + 1);
         },
         30);
     if (!holds) return failed("the dialog's field holds '" + field + "', not '" + text + "'");

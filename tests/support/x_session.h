@@ -54,7 +54,7 @@ bool HasFocus(const std::string& id);
 bool Shaped(const std::string& id);
 // Types `text` into the focused field of dialog `id` once the dialog has the keyboard, reads the
 // field back (selected, its text is the X primary selection, which the build's x_selection tool
-// prints), presses Return and waits for the dialog to close; each step within a
+// prints; the path, or its file name once the dialog is in its folder), presses Return and waits for the dialog to close; each step within a
 // bound. False, with the step that did not happen in *error.
 bool EnterIntoDialog(const std::string& id, const std::string& text, std::string* error);
 
