@@ -1,27 +1,6 @@
 #include "device_fixture.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
-
 namespace ksr::test {
-
-
-bool WaitUntil(const std::function<bool()>& done, double seconds) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < qint64(seconds * 1000)) {
-        QCoreApplication::processEvents();
-        if (done()) return true;
-        QThread::msleep(16);
-    }
-    QCoreApplication::processEvents();
-    return done();
-}
-
-void Pass(double seconds) {
-    WaitUntil([] { return false; }, seconds);
-}
 
 bool WaitWhilePlaying(MediaDevice& device, double seconds) {
     return WaitUntil([&] { return device.Mode() != ModePlaying; }, seconds);

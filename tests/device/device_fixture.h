@@ -12,13 +12,10 @@
 #include "media/engine/pipeline_wave_out.h"
 #include "support/media_maker.h"
 #include "support/pulse_audio.h"
+#include "support/wait_until.h"
 
 namespace ksr::test {
 
-// Runs Qt events and polls `done` every 16 ms, for at most `seconds`; true when it came true.
-bool WaitUntil(const std::function<bool()>& done, double seconds);
-// Lets `seconds` pass with Qt events running.
-void Pass(double seconds);
 // Waits until the device is no longer playing (at most `seconds`).
 bool WaitWhilePlaying(MediaDevice& device, double seconds);
 

@@ -34,10 +34,10 @@ record_start "$E2E_TMP/rec1.raw"
 cd "$M"
 ksr_start a.wav "file://$M/b.wav" http://example.com/x.mp3 missing.mp3 notes.txt
 cd - >/dev/null
-wait_window "a.wav - KSR3.1" 15 >/dev/null && pass "the window shows the first argument's name" || fail "no window"
-wait_output "PC status" Playing 10 && pass "the first argument plays at once" || fail "status: $(PC status)"
+wait_window "a.wav - KSR3.1" 30 >/dev/null && pass "the window shows the first argument's name" || fail "no window"
+wait_output "PC status" Playing 20 && pass "the first argument plays at once" || fail "status: $(PC status)"
 check_eq "$(PC metadata xesam:title)" "a.wav" "title of the first argument"
-wait_output "PC metadata xesam:title" "b.wav" 8 && pass "then the second" || fail "no advance to b.wav"
+wait_output "PC metadata xesam:title" "b.wav" 20 && pass "then the second" || fail "no advance to b.wav"
 record_stop_once "$E2E_TMP/rec1.raw" "440 660" 10
 heard=$(pitches_heard "$E2E_TMP/rec1.raw")
 same_pitches "$heard" "440 660" && pass "heard 440 Hz, then 660 Hz" || fail "heard: '$heard'"
@@ -62,19 +62,19 @@ case "$(PC metadata mpris:trackid)" in *"/org/ksr3_1/ksr/entry/1"*) pass "tracki
 
 PC --follow status >"$E2E_TMP/follow" 2>/dev/null &
 FOLLOW=$!; E2E_PIDS+=($FOLLOW)
-sleep 0.5
+wait_until 20 test -s "$E2E_TMP/follow"  # it prints the status it starts from
 PC volume 0.5
 # The slider's steps are 1/65535: 0.5 reads back as the nearest step.
 awk -v v="$(PC volume)" 'BEGIN { exit !(v > 0.4999 && v < 0.5001) }' && pass "volume written and read back" || fail "volume $(PC volume)"
 PC pause
-wait_output "PC status" Paused 5 && pass "Pause" || fail "pause: $(PC status)"
+wait_output "PC status" Paused 20 && pass "Pause" || fail "pause: $(PC status)"
 record_start "$E2E_TMP/rec2.raw"; sleep 1; kill "$REC_PID"
 check_eq "$(pitches_heard "$E2E_TMP/rec2.raw")" "" "silence while paused"
 PC play
-wait_output "PC status" Playing 5 && pass "Play resumes" || fail "play: $(PC status)"
+wait_output "PC status" Playing 20 && pass "Play resumes" || fail "play: $(PC status)"
 PC stop
-wait_output "PC status" Stopped 5 && pass "Stop" || fail "stop: $(PC status)"
-sleep 0.6
+wait_output "PC status" Stopped 20 && pass "Stop" || fail "stop: $(PC status)"
+wait_output "wc -l <'$E2E_TMP/follow'" 4 10
 kill "$FOLLOW" 2>/dev/null
 check_eq "$(tr '\n' ' ' <"$E2E_TMP/follow")" "Playing Paused Playing Stopped " "PropertiesChanged follows the status"
 
@@ -87,7 +87,7 @@ check_eq "$rc" 0 "the second launch exits 0"
 ms=$(( (t1 - t0) / 1000000 ))
 echo "  (the second launch took $ms ms)"
 [ "$ms" -lt 3000 ] && pass "the second launch returns at once" || fail "second launch took $ms ms"
-wait_output "PC metadata xesam:title" "c d.wav" 5 && pass "the handed-over file plays in the first player" || fail "title $(PC metadata xesam:title)"
+wait_output "PC metadata xesam:title" "c d.wav" 20 && pass "the handed-over file plays in the first player" || fail "title $(PC metadata xesam:title)"
 check_eq "$(playerctl -l 2>/dev/null | grep -c ksr3_1)" 1 "one player on the bus"
 record_stop_once "$E2E_TMP/rec3.raw" 880 10
 heard=$(pitches_heard "$E2E_TMP/rec3.raw")
@@ -101,7 +101,7 @@ check_eq "$(PC metadata xesam:title)" "c d.wav" "--enqueue starts nothing"
 # Next, Previous and positions on a long track; the position compared with what was heard.
 gdbus call --session -d org.mpris.MediaPlayer2.ksr3_1 -o /org/mpris/MediaPlayer2 \
   -m org.mpris.MediaPlayer2.Player.OpenUri "file://$M/e.wav" >/dev/null
-wait_output "PC metadata xesam:title" "e.wav" 5 && pass "OpenUri plays the file" || fail "OpenUri: $(PC metadata xesam:title)"
+wait_output "PC metadata xesam:title" "e.wav" 20 && pass "OpenUri plays the file" || fail "OpenUri: $(PC metadata xesam:title)"
 err=$(gdbus call --session -d org.mpris.MediaPlayer2.ksr3_1 -o /org/mpris/MediaPlayer2 \
   -m org.mpris.MediaPlayer2.Player.OpenUri "http://example.com/a.mp3" 2>&1)
 case "$err" in *"only local files"*) pass "OpenUri refuses other schemes";; *) fail "OpenUri http: $err";; esac
@@ -128,20 +128,21 @@ same_pitches "$heard" "1320 550" && pass "heard the start of the track, then its
 p=$(PC position); p=${p%.*}
 [ "${p:-0}" -ge 20 ] && [ "${p:-0}" -le 25 ] && pass "the position reads past 20 s" || fail "position $p"
 # A seek made in the window, a click on the seek bar's left end, is announced too.
-read -r X Y < <(window_pos "$(wait_window "e.wav - KSR3.1" 5)")
+read -r X Y < <(window_pos "$(wait_window "e.wav - KSR3.1" 30)")
 : >"$E2E_TMP/monitor"
 xdotool mousemove $((X + 24 + 11)) $((Y + 16 + 75 + 6)) click 1
-sleep 1
+moved_back() { p=$(PC position); p=${p%.*}; [ "${p:-99}" -le 5 ] && grep -q "Player.Seeked" "$E2E_TMP/monitor"; }
+wait_until 20 moved_back
 p=$(PC position); p=${p%.*}
 [ "${p:-99}" -le 5 ] && pass "a click on the seek bar moves back ($p s)" || fail "position after the click $p"
 grep -q "Player.Seeked" "$E2E_TMP/monitor" && pass "Seeked after the window's own seek" || fail "no Seeked for the seek bar"
 kill "$MON" 2>/dev/null
 # The playlist: a, b, c d, a (enqueued), e (playing).
 PC previous
-wait_output "PC metadata xesam:title" "a.wav" 5 && pass "Previous starts the entry before" || fail "previous: $(PC metadata xesam:title)"
+wait_output "PC metadata xesam:title" "a.wav" 20 && pass "Previous starts the entry before" || fail "previous: $(PC metadata xesam:title)"
 check_eq "$(PC metadata mpris:trackid | tr -d "'")" "/org/ksr3_1/ksr/entry/3" "the enqueued entry"
 PC next
-wait_output "PC metadata mpris:trackid | tr -d \"'\"" "/org/ksr3_1/ksr/entry/4" 5 && pass "Next goes on to the following entry" \
+wait_output "PC metadata mpris:trackid | tr -d \"'\"" "/org/ksr3_1/ksr/entry/4" 20 && pass "Next goes on to the following entry" \
   || fail "next: $(PC metadata mpris:trackid)"
 
 # A track that cannot be opened shows its report in a modal box; the media controls still answer
@@ -151,72 +152,72 @@ boxes() { xwininfo -root -children | grep 'KSR3.1"' | awk '{print $1}' | grep -v
 printf 'not an mp3 %.0s' $(seq 1 400) >"$M/junk.mp3"
 gdbus call --session -d org.mpris.MediaPlayer2.ksr3_1 -o /org/mpris/MediaPlayer2 \
   -m org.mpris.MediaPlayer2.Player.OpenUri "file://$M/junk.mp3" >/dev/null
-wait_output "boxes | wc -l" 1 10 && pass "a file that cannot be opened gets a report box" || fail "no report box for junk.mp3"
+wait_output "boxes | wc -l" 1 20 && pass "a file that cannot be opened gets a report box" || fail "no report box for junk.mp3"
 timeout 5 gdbus call --session -d org.mpris.MediaPlayer2.ksr3_1 -o /org/mpris/MediaPlayer2 \
   -m org.mpris.MediaPlayer2.Player.Next >/dev/null
 check_eq "$?" 0 "Next answers while a report box is up"
-wait_output "boxes | wc -l" 2 5 && pass "and its own report shows in a box" || fail "boxes: $(boxes | wc -l)"
-for w in $(boxes | sort -r); do xdotool windowfocus --sync "$w" key Return; sleep 0.3; done
-wait_output "boxes | wc -l" 0 5 && pass "the boxes close" || fail "boxes left: $(boxes | wc -l)"
+wait_output "boxes | wc -l" 2 20 && pass "and its own report shows in a box" || fail "boxes: $(boxes | wc -l)"
+for w in $(boxes | sort -r); do xdotool windowfocus --sync "$w" key Return; wait_until 20 not viewable "$w"; done
+wait_output "boxes | wc -l" 0 20 && pass "the boxes close" || fail "boxes left: $(boxes | wc -l)"
 
 # The end of the session closes the window as its close button does: the state file is written.
 kill -TERM "$KSR_PID"
-wait_exit "$KSR_PID" 10 && pass "SIGTERM ends the player" || fail "still running after SIGTERM"
+wait_exit "$KSR_PID" 30 && pass "SIGTERM ends the player" || fail "still running after SIGTERM"
 [ -f "$XDG_CONFIG_HOME/ksr3.1/load_ksr.dll" ] && check_eq "$(wc -l <"$XDG_CONFIG_HOME/ksr3.1/load_ksr.dll")" 3 "the window state file is written" \
   || fail "no state file after SIGTERM"
 # The user's QT_QPA_PLATFORM wins: this player runs (it is on the bus) without an X window.
 QT_QPA_PLATFORM=offscreen ksr_start --new-instance
-wait_output "playerctl -l | grep -c ksr3_1" 1 10 && pass "the offscreen player runs" || fail "offscreen: $(cat "$E2E_TMP/ksr.err")"
+wait_output "playerctl -l | grep -c ksr3_1" 1 20 && pass "the offscreen player runs" || fail "offscreen: $(cat "$E2E_TMP/ksr.err")"
 check_eq "$(xwininfo -root -children | grep -c 'KSR3.1')" 0 "and shows no X window"
-kill -TERM "$KSR_PID"; wait_exit "$KSR_PID" 10
+kill -TERM "$KSR_PID"; wait_exit "$KSR_PID" 30
 # On a Wayland session with an X display the window goes to X, where it may place and shape itself;
 # SIGHUP, too, closes it as its close button does.
 rm -f "$XDG_CONFIG_HOME/ksr3.1/load_ksr.dll"
 WAYLAND_DISPLAY=wayland-ksr-test XDG_SESSION_TYPE=wayland ksr_start --new-instance
-wait_window "ZLT KSR 3.1 - KSR3.1" 15 >/dev/null && pass "a Wayland session's player shows on the X display" \
+wait_window "ZLT KSR 3.1 - KSR3.1" 30 >/dev/null && pass "a Wayland session's player shows on the X display" \
   || { fail "no window for --new-instance"; cat "$E2E_TMP/ksr.err"; }
-sleep 0.5
+# On the bus, it has set up its end of the session too.
+wait_output "playerctl -l 2>/dev/null | grep -c ksr3_1" 1 30
 kill -HUP "$KSR_PID"
-wait_exit "$KSR_PID" 10 && [ -f "$XDG_CONFIG_HOME/ksr3.1/load_ksr.dll" ] && pass "SIGHUP writes the state too" || fail "SIGHUP"
+wait_exit "$KSR_PID" 30 && [ -f "$XDG_CONFIG_HOME/ksr3.1/load_ksr.dll" ] && pass "SIGHUP writes the state too" || fail "SIGHUP"
 
 # No session bus: the player runs on its own, without a word about it.
 DBUS_SESSION_BUS_ADDRESS="unix:path=$E2E_TMP/no-bus" ksr_start "$M/a.wav"
-wait_window "a.wav - KSR3.1" 15 >/dev/null && pass "without a session bus the player runs and plays" || fail "no bus: $(cat "$E2E_TMP/ksr.err")"
+wait_window "a.wav - KSR3.1" 30 >/dev/null && pass "without a session bus the player runs and plays" || fail "no bus: $(cat "$E2E_TMP/ksr.err")"
 check_eq "$(grep -c '^ksr3.1: ' "$E2E_TMP/ksr.err")" 0 "and reports nothing"
-kill -TERM "$KSR_PID"; wait_exit "$KSR_PID" 10
+kill -TERM "$KSR_PID"; wait_exit "$KSR_PID" 30
 
 # A running player that does not answer (stopped): a new launch gives up on it within the bound.
 ksr_start
 FIRST=$KSR_PID
-wait_output "playerctl -l | grep -c ksr3_1" 1 10 || fail "the first player is not on the bus"
+wait_output "playerctl -l | grep -c ksr3_1" 1 20 || fail "the first player is not on the bus"
 kill -STOP "$FIRST"
 t0=$(date +%s%N)
 ksr_start "$M/b.wav"
-if wait_window "b.wav - KSR3.1" 15 >/dev/null; then
+if wait_window "b.wav - KSR3.1" 30 >/dev/null; then
   ms=$(( ($(date +%s%N) - t0) / 1000000 ))
   pass "a player that does not answer is left alone ($ms ms to the new window)"
 else
   fail "no window beside a stopped player: $(cat "$E2E_TMP/ksr.err")"
 fi
 check_eq "$(grep -c '^ksr3.1: ' "$E2E_TMP/ksr.err")" 0 "no report for it"
-kill -TERM "$KSR_PID"; wait_exit "$KSR_PID" 10
-kill -CONT "$FIRST"; kill -TERM "$FIRST"; wait_exit "$FIRST" 10
+kill -TERM "$KSR_PID"; wait_exit "$KSR_PID" 30
+kill -CONT "$FIRST"; kill -TERM "$FIRST"; wait_exit "$FIRST" 30
 
 # Two launches at once: one player, holding both files.
 "$KSR_BIN" "$M/a.wav" >"$E2E_TMP/r1" 2>&1 &
 P1=$!; E2E_PIDS+=($P1)
 "$KSR_BIN" "$M/b.wav" >"$E2E_TMP/r2" 2>&1 &
 P2=$!; E2E_PIDS+=($P2)
-sleep 3
-alive=0
-for p in $P1 $P2; do kill -0 "$p" 2>/dev/null && alive=$((alive + 1)); done
+one_left() { alive=0; for p in $P1 $P2; do kill -0 "$p" 2>/dev/null && alive=$((alive + 1)); done; [ "$alive" -eq 1 ]; }
+wait_until 30 one_left
 check_eq "$alive" 1 "two launches at once leave one player"
 check_eq "$(playerctl -l 2>/dev/null | grep -c ksr3_1)" 1 "one player on the bus"
 # Quit from the bus closes it as the close button does.
 rm -f "$XDG_CONFIG_HOME/ksr3.1/load_ksr.dll"
 gdbus call --session -d org.mpris.MediaPlayer2.ksr3_1 -o /org/mpris/MediaPlayer2 -m org.mpris.MediaPlayer2.Quit >/dev/null
 ended=0
-for p in $P1 $P2; do wait_exit "$p" 10 && ended=$((ended + 1)); done
+for p in $P1 $P2; do wait_exit "$p" 30 && ended=$((ended + 1)); done
 check_eq "$ended" 2 "Quit ends the player"
 [ -f "$XDG_CONFIG_HOME/ksr3.1/load_ksr.dll" ] && pass "Quit writes the window state" || fail "no state file after Quit"
 

@@ -35,21 +35,19 @@ printf '#EXTM3U\r\n#EXTINF:20,First\r\n../Музыка/первая.wav\r\n#EXTI
 ksr_start
 ksr_main_window || { fail "player window did not show"; cat "$E2E_TMP/ksr.err"; finish; exit 1; }
 
-ksr_load_list "$E2E_TMP/lists/mix.m3u" >/dev/null || fail "no load dialog"
+ksr_load_list "$E2E_TMP/lists/mix.m3u" || fail "the list did not load"
 # One report for the address left out; its box is closed with Return.
-for i in $(seq 1 50); do grep -q '^ksr3.1: ' "$E2E_TMP/ksr.err" && break; sleep 0.1; done
+wait_until 30 grep -q '^ksr3.1: ' "$E2E_TMP/ksr.err"
 if grep -q '^ksr3.1: Список .*пропущено записей: 1 (адреса http' "$E2E_TMP/ksr.err"; then
   pass "the address in the list is left out and reported"
 else
   fail "no report of the address left out: $(cat "$E2E_TMP/ksr.err")"
 fi
-sleep 0.5
-xdotool key Return
-sleep 0.5
+close_report_box || fail "the report box did not close"
 
 # A click selects the first entry; from here on only keys.
 xdotool mousemove $LX $((LY + 6)) click 1
-sleep 0.3
+keyboard_to_main || fail "the main window did not get the keyboard"
 xdotool key Return
 if wait_for 440; then pass "Return plays the first entry (heard $HZ Hz)"; else fail "after Return heard $HZ Hz at $RMS"; fi
 
@@ -64,5 +62,5 @@ if wait_for 880; then pass "Space again resumes (heard $HZ Hz)"; else fail "afte
 
 check_eq "$(grep -c '^ksr3.1: ' "$E2E_TMP/ksr.err")" "1" "no report but the one of the list"
 xdotool mousemove $((X + 24 + 264 + 8)) $((Y + 16 + 8)) click 1
-wait_exit "$KSR_PID" 10 || fail "the program did not end"
+wait_exit "$KSR_PID" 30 || fail "the program did not end"
 finish

@@ -14,26 +14,45 @@ ksr_e2e_init() {
   # The server picks a free display itself, so parallel tests never collide.
   Xvfb -displayfd 1 -screen 0 "${E2E_SCREEN:-1280x1024x24}" -nolisten tcp -noreset >"$E2E_TMP/display" 2>"$E2E_TMP/xvfb.log" &
   E2E_PIDS+=($!)
-  local i n=""
-  for i in $(seq 1 100); do
-    n=$(head -n 1 "$E2E_TMP/display" 2>/dev/null)
-    if [ -n "$n" ]; then
-      export DISPLAY=":$n"
-      # A session bus of its own, so the player never meets one of the user's or another test's.
-      xdpyinfo >/dev/null 2>&1 && { ksr_e2e_bus; return; }
-    fi
-    sleep 0.1
-  done
+  if wait_until 30 display_answers; then ksr_e2e_bus; return; fi
   echo "Xvfb did not start" >&2
   return 1
+}
+
+display_answers() {
+  local n
+  n=$(head -n 1 "$E2E_TMP/display" 2>/dev/null)
+  [ -n "$n" ] || return 1
+  export DISPLAY=":$n"
+  xdpyinfo >/dev/null 2>&1
+}
+
+not() { ! "$@" >/dev/null; }
+
+# Runs "$@" until it succeeds, for up to $1 seconds of the wall clock: on a loaded machine one
+# try may itself take a while, so the bound is time, not a count of tries.
+wait_until() {
+  local end=$(( $(date +%s%N) + $1 * 1000000000 ))
+  shift
+  until "$@"; do
+    [ "$(date +%s%N)" -lt "$end" ] || return 1
+    sleep 0.1
+  done
 }
 
 ksr_e2e_cleanup() {
   local p
   for p in "${E2E_PIDS[@]}"; do kill "$p" 2>/dev/null; done
-  sleep 0.2
+  # A sanitized program takes a while over its exit checks; what does not end is killed.
+  wait_until 5 none_alive "${E2E_PIDS[@]}"
   for p in "${E2E_PIDS[@]}"; do kill -9 "$p" 2>/dev/null; done
   rm -rf "$E2E_TMP"
+}
+
+none_alive() {
+  local p
+  for p in "$@"; do alive "$p" && return 1; done
+  return 0
 }
 
 # Starts the player with the given arguments; its standard error goes to $E2E_TMP/ksr.err. Sets KSR_PID.
@@ -43,18 +62,78 @@ ksr_start() {
   E2E_PIDS+=("$KSR_PID")
 }
 
-# Prints the id of the top-level window whose name matches, waiting up to $2 seconds.
-wait_window() {
-  local name="$1" limit="${2:-10}" id i
-  for i in $(seq 1 $((limit * 10))); do
-    id=$(xwininfo -root -children 2>/dev/null | grep -F "\"$name\"" | awk '{print $1}' | head -n 1)
-    if [ -n "$id" ]; then
-      # mapped?
-      if xwininfo -id "$id" 2>/dev/null | grep -q "IsViewable"; then echo "$id"; return 0; fi
-    fi
-    sleep 0.1
+viewable() { xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
+
+# Prints the id of a viewable top-level window named exactly $1; false when there is none.
+window_named() {
+  local id
+  for id in $(xwininfo -root -children 2>/dev/null | grep -F "\"$1\"" | awk '{print $1}'); do
+    viewable "$id" && { echo "$id"; return 0; }
   done
   return 1
+}
+
+# Prints the id of the top-level window whose name matches, waiting up to $2 seconds.
+wait_window() { wait_until "${2:-30}" window_named "$1"; }
+
+# The player's menus and a dialog's completion list: viewable windows that bypass placement.
+popup_window() {
+  local id
+  for id in $(xwininfo -root -children 2>/dev/null | grep -F '"ksr": ("ksr"' | awk '{print $1}'); do
+    viewable "$id" && xwininfo -id "$id" | grep -q 'Override Redirect State: yes' && { echo "$id"; return 0; }
+  done
+  return 1
+}
+
+# Waits up to $2 seconds until window $1 has the keyboard focus.
+has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$(( $1 ))" ]; }
+wait_focus() { wait_until "${2:-30}" has_focus "$1"; }
+# Gives window $1 the keyboard, as a click does under a window manager (on a bare X server a
+# program's own request can lose to an older one, and a closed dialog leaves the focus nowhere),
+# and waits until it has it.
+keyboard_to() { xdotool windowfocus "$1" 2>/dev/null; wait_focus "$1" 30; }
+keyboard_to_main() { keyboard_to "$WIN"; }
+
+# Whether the text field that has the focus in the player holds the path $1: the field's text is
+# selected, which puts it in the X primary selection, and read back from there. Once the file
+# dialog has gone to the file's folder it may show the file by its name alone.
+field_holds() {
+  local field
+  xdotool key ctrl+a
+  field=$("${X_SELECTION:?set X_SELECTION to the built x_selection}" 2>/dev/null)
+  [ "$field" = "$1" ] || [ "$field" = "${1##*/}" ]
+}
+
+# Types $2 into the focused field of dialog $1 once the dialog has the keyboard, checks that the
+# field holds it, then presses Return and waits for the dialog to close. False, with the reason on
+# standard error, when a step does not happen within its bound.
+dialog_enter() {
+  local dialog="$1" text="$2"
+  keyboard_to "$dialog" || { echo "the dialog never had the keyboard" >&2; return 1; }
+  # The pointer away from the dialog: an entry of the completion list under it becomes the text.
+  xdotool mousemove 0 0
+  xdotool type --delay 20 -- "$text"
+  wait_until 30 field_holds "$text" || { echo "the dialog's field holds '$("$X_SELECTION")', not '$text'" >&2; return 1; }
+  xdotool key Return
+  wait_until 30 not viewable "$dialog" || { echo "the dialog did not close" >&2; return 1; }
+}
+
+# Prints the id of a report box: a viewable window of the player's title other than the main one.
+report_box() {
+  local id
+  for id in $(xwininfo -root -children 2>/dev/null | grep 'KSR3.1"' | awk '{print $1}'); do
+    [ "$(( id ))" != "$(( WIN ))" ] && viewable "$id" && { echo "$id"; return 0; }
+  done
+  return 1
+}
+
+# Closes the player's report box with Return once it has the keyboard, and waits for it to go.
+close_report_box() {
+  local box
+  box=$(wait_until 30 report_box) || { echo "no report box" >&2; return 1; }
+  keyboard_to "$box" || { echo "the report box never had the keyboard" >&2; return 1; }
+  xdotool key Return
+  wait_until 30 not viewable "$box"
 }
 
 # "x y" of a window's top-left corner on the screen.
@@ -62,38 +141,57 @@ window_pos() {
   xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}'
 }
 
-# Waits for the player's main window; sets WIN, its place X Y, and LX LY, a point in the playlist's
-# first row (the playlist panel sits at (24, 169) in the window, the list at (8, 8) in it, 13-pixel rows).
+# Where window $1 is once it has got to "$2" ("x y") or, after a bound, wherever it stopped.
+pos_is() { [ "$(window_pos "$1")" = "$2" ]; }
+pos_once_at() { wait_until 10 pos_is "$1" "$2"; window_pos "$1"; }
+
+# Whether window $1 has the outline the player gives it: its shape is smaller than the window.
+shaped() {
+  local size extents
+  size=$(xwininfo -id "$1" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h "+0+0"}')
+  extents=$(xwininfo -id "$1" -shape | awk '/Window shape extents:/ {print $4}')
+  [ -n "$extents" ] && [ "$extents" != "$size" ]
+}
+
+# Waits for the player's main window, shown with its outline; sets WIN, its place X Y, and LX LY, a
+# point in the playlist's first row (the playlist panel sits at (24, 169) in the window, the list at
+# (8, 8) in it, 13-pixel rows).
 ksr_main_window() {
-  WIN=$(wait_window "ZLT KSR 3.1 - KSR3.1" 15) || return 1
-  sleep 1
+  WIN=$(wait_window "ZLT KSR 3.1 - KSR3.1" 60) || return 1
+  wait_until 30 shaped "$WIN" || return 1
   read -r X Y < <(window_pos "$WIN")
   LX=$((X + 24 + 8 + 60)); LY=$((Y + 169 + 8))
 }
 
-# "Загр" (Label13 at (171, 293) in the panel), "Загрузить плейлист" by keyboard, the list's path typed
-# into the dialog. Prints the dialog's id; fails when no dialog shows.
-ksr_load_list() {
-  local dialog
+# "Загр" (Label13 at (171, 293) in the panel), then item $1 (1-3) of its menu by keyboard once
+# the menu is up.
+ksr_load_menu() {
+  local menu
   xdotool mousemove $((X + 24 + 171 + 20)) $((Y + 169 + 293 + 6)) click 1
-  sleep 0.5
-  xdotool key Down Down Return
-  dialog=$(wait_window "Открыть" 10) || return 1
-  xdotool mousemove $((X + 24 + 171 + 20)) $((Y + 169 + 200))  # off the dialog's completer
-  xdotool type --delay 20 -- "$1"
-  sleep 0.3
-  xdotool key Return
-  echo "$dialog"
+  menu=$(wait_until 30 popup_window) || { echo "the load menu did not show" >&2; return 1; }
+  xdotool key $(printf 'Down %.0s' $(seq 1 "$1")) Return
+  wait_until 30 not viewable "$menu"
 }
 
-wait_exit() {
-  local pid="$1" limit="${2:-10}" i
-  for i in $(seq 1 $((limit * 10))); do
-    kill -0 "$pid" 2>/dev/null || return 0
-    sleep 0.1
-  done
-  return 1
+# "Загрузить плейлист" from the load menu, the list's path entered into its dialog. Fails when no
+# dialog shows, the path does not get into it or the list shows no entry.
+ksr_load_list() {
+  local dialog
+  ksr_load_menu 2 || return 1
+  dialog=$(wait_window "Открыть" 30) || { echo "no load dialog" >&2; return 1; }
+  dialog_enter "$dialog" "$1" || return 1
+  # The list lays its rows out a moment later; a press before that finds no entry.
+  wait_until 30 row_shown 0 || { echo "the playlist shows no entry" >&2; return 1; }
 }
+
+# Whether row $1 of the playlist shows an entry: its strip of the screen is not of one colour.
+row_shown() {
+  import -window root -crop 200x13+$((LX - 60))+$((LY + 13 * $1)) -format '%[fx:standard_deviation]' info: 2>/dev/null |
+    awk '{ exit !($1 > 0) }'
+}
+
+alive() { kill -0 "$1" 2>/dev/null; }
+wait_exit() { wait_until "${2:-30}" not alive "$1"; }
 
 fail() { echo "FAIL: $*" >&2; FAILED=$((FAILED + 1)); }
 pass() { echo "ok: $*"; PASSED=$((PASSED + 1)); }
@@ -109,27 +207,20 @@ finish() {
 
 # A private session bus of the test's own (ksr_e2e_init starts one); exports DBUS_SESSION_BUS_ADDRESS.
 ksr_e2e_bus() {
-  local i
   dbus-daemon --session --nofork --nopidfile --print-address=1 >"$E2E_TMP/bus" 2>"$E2E_TMP/bus.log" &
   E2E_PIDS+=($!)
-  for i in $(seq 1 50); do
-    if [ -s "$E2E_TMP/bus" ]; then
-      DBUS_SESSION_BUS_ADDRESS="$(head -n 1 "$E2E_TMP/bus")"
-      export DBUS_SESSION_BUS_ADDRESS
-      return 0
-    fi
-    sleep 0.1
-  done
-  echo "dbus-daemon did not start" >&2
-  return 1
+  wait_until 30 test -s "$E2E_TMP/bus" || { echo "dbus-daemon did not start" >&2; return 1; }
+  DBUS_SESSION_BUS_ADDRESS="$(head -n 1 "$E2E_TMP/bus")"
+  export DBUS_SESSION_BUS_ADDRESS
 }
 
-# Records the null sink into $1 in the background; sets REC_PID.
+# Records the null sink into $1 in the background, returning once sound (the sink's silence, at
+# least) comes in; sets REC_PID.
 record_start() {
   parec --format=s16le --rate=44100 --channels=2 --raw --latency-msec=20 -d ksr_null.monitor >"$1" &
   REC_PID=$!
   E2E_PIDS+=("$REC_PID")
-  sleep 0.3
+  wait_until 30 test -s "$1"
 }
 
 # The tones heard in a recording (raw stereo S16LE at 44100), in order: the pitch of every 0.1 s
@@ -170,14 +261,11 @@ same_pitches() {
 # Stops the recording into $1 once its pitches are those in $2, or after $3 seconds: a loaded
 # machine's sound server may deliver what the player played a good while after it was played.
 record_stop_once() {
-  local i
-  for i in $(seq 1 $(( ${3:-10} * 4 ))); do
-    same_pitches "$(pitches_heard "$1")" "$2" && break
-    sleep 0.25
-  done
+  wait_until "${3:-20}" heard_pitches "$1" "$2"
   kill "$REC_PID" 2>/dev/null; wait "$REC_PID" 2>/dev/null
   return 0
 }
+heard_pitches() { same_pitches "$(pitches_heard "$1")" "$2"; }
 
 # A WAV of a sine at $2 Hz lasting $3 seconds.
 make_tone() {
@@ -194,19 +282,12 @@ make_two_tones() {
 }
 
 # Waits until $1 (a command) prints $2, for up to $3 seconds.
-wait_output() {
-  local i
-  for i in $(seq 1 $(( ${3:-10} * 10 ))); do
-    [ "$(eval "$1" 2>/dev/null)" = "$2" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
+wait_output() { wait_until "${3:-20}" output_is "$1" "$2"; }
+output_is() { [ "$(eval "$1" 2>/dev/null)" = "$2" ]; }
 
 # A private PulseAudio with a null sink that the player plays into; parec hears its monitor.
 # Exports PULSE_SERVER; false when the server did not start (its log is in $E2E_TMP/pulse/log).
 e2e_sound_start() {
-  local i
   PA_DIR="$E2E_TMP/pulse"
   mkdir -p "$PA_DIR/config"
   cat >"$PA_DIR/private.pa" <<PA
@@ -223,12 +304,13 @@ PA
     -F "$PA_DIR/private.pa" 2>"$PA_DIR/log" &
   E2E_PIDS+=($!)
   export PULSE_SERVER="unix:$PA_DIR/native"
-  for i in $(seq 1 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
-  pactl info >/dev/null 2>&1 || return 1
+  wait_until 30 pactl_answers || return 1
   # An idle null sink sleeps in long blocks; a low-latency listener keeps it running.
   parec --device=ksr_null.monitor --format=s16le --rate=44100 --channels=2 --raw --latency-msec=10 >/dev/null &
   E2E_PIDS+=($!)
 }
+
+pactl_answers() { pactl info >/dev/null 2>&1; }
 
 # The tone heard over the next $1 seconds: "<Hz> <RMS>" from the left channel.
 hear() {
@@ -242,14 +324,10 @@ hear() {
     END { if (m == 0) { print "0 0"; exit } printf "%d %d\n", up * 44100 / m, sqrt(s / m) }'
 }
 near() { [ "$1" -ge $(($2 - 15)) ] && [ "$1" -le $(($2 + 15)) ]; }
-# Listens in short stretches until the tone $1 is heard (0: until silence), for up to 6 s; leaves
-# the last "<Hz> <RMS>" in HZ and RMS.
-wait_for() {
-  local i
-  for i in $(seq 1 10); do
-    read -r HZ RMS < <(hear 0.6)
-    if [ "$1" -eq 0 ]; then [ "$RMS" -lt 100 ] && return 0
-    else near "$HZ" "$1" && [ "$RMS" -gt 1000 ] && return 0; fi
-  done
-  return 1
+# Listens in short stretches until the tone $1 is heard (0: until silence), for up to $2 seconds
+# (20); leaves the last "<Hz> <RMS>" in HZ and RMS.
+wait_for() { wait_until "${2:-20}" hears "$1"; }
+hears() {
+  read -r HZ RMS < <(hear 0.6)
+  if [ "$1" -eq 0 ]; then [ "$RMS" -lt 100 ]; else near "$HZ" "$1" && [ "$RMS" -gt 1000 ]; fi
 }

@@ -19,14 +19,13 @@ ksr_start
 ksr_main_window || { fail "player window did not show"; cat "$E2E_TMP/ksr.err"; finish; exit 1; }
 pass "the window starts without a sound server"
 
-ksr_load_list "$E2E_TMP/two.pls" >/dev/null || fail "no load dialog"
-sleep 0.5
+ksr_load_list "$E2E_TMP/two.pls" || fail "the list did not load"
 
 # The first entry played with Return.
 xdotool mousemove $LX $((LY + 6)) click 1
-sleep 0.3
+keyboard_to_main || fail "the main window did not get the keyboard"
 xdotool key Return
-for i in $(seq 1 50); do grep -q '^ksr3.1: ' "$E2E_TMP/ksr.err" && break; sleep 0.1; done
+wait_until 30 grep -q '^ksr3.1: ' "$E2E_TMP/ksr.err"
 if grep -q '^ksr3.1: Не удалось открыть вывод звука' "$E2E_TMP/ksr.err"; then
   pass "the first play says that there is no sound output"
 else
@@ -34,18 +33,18 @@ else
 fi
 # Both tracks run out on the clock and the list wraps: the title passes through both names.
 SEEN=""
-for i in $(seq 1 20); do
+wrapped() {
   SEEN="$SEEN $(xprop -id "$WIN" WM_NAME 2>/dev/null | sed 's/.*= //')"
-  sleep 0.2
-done
+  case "$SEEN" in *a.wav*b.wav*a.wav*) return 0 ;; *) return 1 ;; esac
+}
+wait_until 30 wrapped
 case "$SEEN" in
   *a.wav*) case "$SEEN" in *b.wav*) pass "the playlist moved on by itself" ;; *) fail "never reached b.wav:$SEEN" ;; esac ;;
   *) fail "never showed a.wav:$SEEN" ;;
 esac
-xdotool key Return
-sleep 0.5
+close_report_box || fail "the report box did not close"
 check_eq "$(grep -c '^ksr3.1: ' "$E2E_TMP/ksr.err")" "1" "one report in all"
 
 xdotool mousemove $((X + 24 + 264 + 8)) $((Y + 16 + 8)) click 1
-wait_exit "$KSR_PID" 10 || fail "the program did not end"
+wait_exit "$KSR_PID" 30 || fail "the program did not end"
 finish

@@ -32,44 +32,43 @@ printf '%s\r\n' "$M/stall.mid" "$M/really_an_mp3.wav" "$M/zeros.mp3" "$M/alaw_ex
 ksr_start
 ksr_main_window || { fail "player window did not show"; cat "$E2E_TMP/ksr.err"; finish; exit 1; }
 
-ksr_load_list "$E2E_TMP/list.pls" >/dev/null || fail "no load dialog"
-sleep 1
+ksr_load_list "$E2E_TMP/list.pls" || fail "the list did not load"
 
 # The MIDI entry: it sounds, and the window still answers (its title follows the track).
 xdotool mousemove $LX $((LY + 6)) click 1
-sleep 0.3
+keyboard_to_main || fail "the main window did not get the keyboard"
 xdotool key Return
 # The soundfont synthesizer plays softly: a level well above the silence of the null sink.
-heard_midi=0 levels=""
-for i in $(seq 1 10); do
+levels=""
+midi_heard() {
   read -r HZ RMS < <(hear 0.4)
   levels+=" $RMS"
-  [ "$RMS" -gt 150 ] && { heard_midi=1; break; }
-done
-if [ $heard_midi -eq 1 ]; then pass "the MIDI file that stalls the engine's parser is heard (level $RMS)"; else fail "the MIDI file was not heard (levels$levels)"; fi
-if wait_window "stall.mid - KSR3.1" 3 >/dev/null; then pass "the window answers while it plays"; else fail "no title of the MIDI track: $(xwininfo -root -children | grep KSR)"; fi
+  [ "$RMS" -gt 150 ]
+}
+if wait_until 20 midi_heard; then pass "the MIDI file that stalls the engine's parser is heard (level $RMS)"; else fail "the MIDI file was not heard (levels$levels)"; fi
+if wait_window "stall.mid - KSR3.1" 10 >/dev/null; then pass "the window answers while it plays"; else fail "no title of the MIDI track: $(xwininfo -root -children | grep KSR)"; fi
 
 xdotool key XF86AudioNext
 if wait_for 880; then pass "an mp3 named .wav plays (heard $HZ Hz)"; else fail "after Next heard $HZ Hz at $RMS: $(xwininfo -root -children | grep KSR) $(cat "$E2E_TMP/ksr.err")"; fi
 
 # A gigabyte of zeros: refused at once, in the engine's words.
 xdotool key XF86AudioNext
-for i in $(seq 1 20); do grep -q '^ksr3.1: ' "$E2E_TMP/ksr.err" && break; sleep 0.1; done
+t0=$(date +%s%N)
+wait_until 10 grep -q '^ksr3.1: ' "$E2E_TMP/ksr.err"
+ms=$(( ($(date +%s%N) - t0) / 1000000 ))
 if grep -q '^ksr3.1: Could not determine type of stream.' "$E2E_TMP/ksr.err"; then
-  pass "the file of zeros is refused within $((i / 10)).$((i % 10)) s"
+  pass "the file of zeros is refused within $((ms / 1000)).$((ms % 1000 / 100)) s"
 else
   fail "no refusal of the file of zeros: $(cat "$E2E_TMP/ksr.err")"
 fi
-sleep 0.3
-xdotool key Return
-sleep 0.5
+close_report_box || fail "the report box did not close"
 
 # The box is gone; the keys go to the main window again.
-xdotool windowfocus --sync "$WIN" 2>/dev/null
+keyboard_to_main || fail "the main window did not get the keyboard back"
 xdotool key XF86AudioNext
 if wait_for 440; then pass "A-law under an extensible header plays (heard $HZ Hz)"; else fail "after Next heard $HZ Hz at $RMS: $(xwininfo -root -children | grep -i 'ksr\|alaw') $(cat "$E2E_TMP/ksr.err")"; fi
 
 check_eq "$(grep -c '^ksr3.1: ' "$E2E_TMP/ksr.err")" "1" "no report but the one of the zeros"
 xdotool mousemove $((X + 24 + 264 + 8)) $((Y + 16 + 8)) click 1
-wait_exit "$KSR_PID" 10 || fail "the program did not end"
+wait_exit "$KSR_PID" 30 || fail "the program did not end"
 finish

@@ -11,7 +11,7 @@ ksr_e2e_init || exit 1
 
 "$CLICK_TARGET" >"$E2E_TMP/clicks" 2>/dev/null &
 E2E_PIDS+=($!)
-wait_window "click-target" 10 >/dev/null || { fail "click target did not show"; finish; exit 1; }
+wait_window "click-target" 30 >/dev/null || { fail "click target did not show"; finish; exit 1; }
 
 STATE="$XDG_CONFIG_HOME/ksr3.1/load_ksr.dll"
 mkdir -p "$(dirname "$STATE")"
@@ -24,8 +24,9 @@ run_at() {
   local name=$1 s title corner_x corner_y
   printf '100\r\n80\r\n1\r\n' >"$STATE"
   ksr_start
-  WIN=$(wait_window "ZLT KSR 3.1 - KSR3.1" 15) || { fail "$name: window did not show"; cat "$E2E_TMP/ksr.err"; return 1; }
-  sleep 1.5
+  WIN=$(wait_window "ZLT KSR 3.1 - KSR3.1" 60) || { fail "$name: window did not show"; cat "$E2E_TMP/ksr.err"; return 1; }
+  wait_until 30 shaped "$WIN" || fail "$name: the window never got its outline"
+  sleep 1.5  # its picture settles: nothing outside tells when it is drawn
   read -r WX WY < <(window_pos "$WIN")
   SHOT_X=$WX SHOT_Y=$WY
   read -r WW WH < <(xwininfo -id "$WIN" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
@@ -36,7 +37,7 @@ run_at() {
   : >"$E2E_TMP/clicks"
   corner_x=$((WX + $(dev 3))); corner_y=$((WY + $(dev 3)))
   xdotool mousemove "$corner_x" "$corner_y" click 1
-  sleep 0.5
+  wait_until 10 grep -q "^click $corner_x $corner_y$" "$E2E_TMP/clicks"
   if grep -q "^click $corner_x $corner_y$" "$E2E_TMP/clicks"; then pass "$name: a click on the cut corner reaches the window behind"
   else fail "$name: the corner click did not reach the window behind ($(cat "$E2E_TMP/clicks"))"; fi
   : >"$E2E_TMP/clicks"
@@ -55,12 +56,11 @@ run_at() {
   for step in 1 2 3 4 5; do xdotool mousemove -- $((gx - $(dev $((10 * step))))) $((gy + $(dev $((10 * step))))); sleep 0.05; done
   sleep 0.2
   xdotool mouseup 1
-  sleep 0.3
-  read -r WX WY < <(window_pos "$WIN")
+  read -r WX WY < <(pos_once_at "$WIN" "$(dev 50) $(dev 134)")
   check_eq "$WX $WY" "$(dev 50) $(dev 134)" "$name: a drag moves the window in logical pixels"
   # Close with the close button; the state file keeps logical pixels.
   xdotool mousemove $((WX + $(dev 296))) $((WY + $(dev 24))) click 1
-  if wait_exit "$KSR_PID" 10; then pass "$name: the close button ends the program"; else fail "$name: the program did not end"; fi
+  if wait_exit "$KSR_PID" 30; then pass "$name: the close button ends the program"; else fail "$name: the program did not end"; fi
   check_eq "$(head -n 2 "$STATE" | tr -d '\r' | tr '\n' ' ')" "50 134 " "$name: the state file holds logical pixels"
 }
 

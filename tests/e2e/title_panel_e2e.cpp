@@ -4,14 +4,18 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 
 #include "support/media_maker.h"
 #include "support/pulse_audio.h"
+#include "support/wait_until.h"
 #include "support/x_session.h"
 
 namespace ksr::test {
@@ -43,10 +47,16 @@ protected:
         auto id = FindWindow(kTitle, 60);
         ASSERT_TRUE(id) << "no player window; its output: " << Log();
         window_ = *id;
-        SleepSeconds(1);
+        // Shown with its outline: what lies outside it is not the player's to click.
+        ASSERT_TRUE(WaitUntil([this] { return Shaped(window_); }, 30)) << "the window never got its outline";
     }
 
     std::pair<int, int> Pos() { return WindowPosition(window_).value_or(std::make_pair(-9999, -9999)); }
+    // Where the window is once it has got to `expected` or, after a bound, wherever it stopped.
+    std::pair<int, int> PosOnceAt(std::pair<int, int> expected) {
+        WaitUntil([&] { return Pos() == expected; }, 10);
+        return Pos();
+    }
     // Screen point of a title-panel point, from where the window is now.
     std::pair<int, int> Screen(int menuX, int menuY) {
         const auto [x, y] = Pos();
@@ -88,13 +98,27 @@ protected:
         SleepSeconds(0.05);
         MouseDown(1);
         MouseUp(1);
-        ASSERT_TRUE(FindWindow("Открыть", 10)) << "no open dialog";
-        SleepSeconds(0.5);
-        TypeText(path);
-        SleepSeconds(0.3);
-        PressKey("Return");
+        const auto dialog = FindWindow("Открыть", 30);
+        ASSERT_TRUE(dialog) << "no open dialog";
+        std::string error;
+        ASSERT_TRUE(EnterIntoDialog(*dialog, path, &error)) << error;
         // The title follows the track once it is open.
-        ASSERT_TRUE(FindWindow(ExtractedName(path) + " - KSR3.1", 20)) << "the track did not open: " << Log();
+        ASSERT_TRUE(FindWindow(ExtractedName(path) + " - KSR3.1", 30)) << "the track did not open: " << Log();
+    }
+    // The level heard once it has changed as `changed` says and then holds still (two recordings
+    // of 0.3 s in a row agree): the sound server delivers a change late on a loaded machine. After
+    // a bound, the level as it is.
+    double LevelOnceChanged(const std::function<bool(double)>& changed) {
+        WaitUntil([&] { return changed(Rms(record(pulse_, 0.3))); }, 20);
+        double last = -1, now = -1;
+        WaitUntil(
+            [&] {
+                last = now;
+                now = Rms(record(pulse_, 0.3));
+                return last >= 0 && std::abs(now - last) <= 0.03 * std::max(now, last) + 0.0005;
+            },
+            20);
+        return now;
     }
     static std::string ExtractedName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
@@ -133,12 +157,12 @@ TEST_F(TitlePanelE2E, ThePanelsPictureStillDragsTheWindow) {
         const auto [x, y] = Pos();
         Drag(s.x, s.y, -20, 10, 4);
         // The first move pulls the window 4 pixels further down.
-        EXPECT_EQ(Pos(), std::make_pair(x - 20, y + 10 + 4)) << s.name;
+        EXPECT_EQ(PosOnceAt({x - 20, y + 10 + 4}), std::make_pair(x - 20, y + 10 + 4)) << s.name;
     }
     // The right button drags too.
     const auto [x, y] = Pos();
     Drag(150, 25, 15, -5, 3, 3);
-    EXPECT_EQ(Pos(), std::make_pair(x + 15, y - 5 + 4));
+    EXPECT_EQ(PosOnceAt({x + 15, y - 5 + 4}), std::make_pair(x + 15, y - 5 + 4));
     EXPECT_EQ(Reports(), 0) << Log();
 
     // "X" with some travel closes the window where it stands: the state file says so.
@@ -185,8 +209,7 @@ TEST_F(TitlePanelE2E, TheSeekThumbDragsAndThePlaceIsHeard) {
     // At the track's start the thumb lies at 8 in the panel, 4 wide; it moves a pixel per
     // 1.09 seconds of this track, so a press at 11 finds it for the first 3.8 seconds.
     // Pressed once the track is heard, as a listener would.
-    for (int i = 0; i < 20 && Rms(record(pulse_, 0.1)) < 0.05; ++i) {
-    }
+    WaitUntil([this] { return Rms(record(pulse_, 0.1)) >= 0.05; }, 10);
     const auto before = Pos();
     const auto [sx, sy] = Screen(11, 80);
     MouseMove(sx, sy);
@@ -200,7 +223,15 @@ TEST_F(TitlePanelE2E, TheSeekThumbDragsAndThePlaceIsHeard) {
     }
     SleepSeconds(0.3);
     MouseUp(1);
-    SleepSeconds(1.5);
+    // Until the recording has the track again for long enough to tell its place.
+    WaitUntil(
+        [&] {
+            const Recording r = recorder.soFar();
+            const double quiet = SilenceFrom(r, 0);
+            const double again = quiet < 0 ? -1 : SoundFrom(r, quiet);
+            return again > quiet && r.seconds() >= again + 0.7;
+        },
+        20);
     const Recording heard = recorder.stop();
     std::string timeline;
     for (double t = 0; t + 0.1 <= heard.seconds(); t += 0.1) {
@@ -225,19 +256,16 @@ TEST_F(TitlePanelE2E, TheSeekThumbDragsAndThePlaceIsHeard) {
 TEST_F(TitlePanelE2E, TheVolumeThumbDragsDownToSilence) {
     const std::string track = MakeStaircase(dir_);
     OpenFile(track);
-    SleepSeconds(0.5);
     const auto before = Pos();
-    const double full = Rms(record(pulse_, 0.6));
+    const double full = LevelOnceChanged([](double level) { return level > 0.05; });
     ASSERT_GT(full, 0.2) << "nothing heard at full volume";
     // At full volume the thumb lies at 72 in the panel, 6 wide; grabbed at its middle.
     Drag(75, 99, -30, 0, 6);
-    SleepSeconds(0.4);
-    const double half = Rms(record(pulse_, 0.6));
+    const double half = LevelOnceChanged([full](double level) { return level < 0.9 * full; });
     EXPECT_NEAR(half / full, 32768.0 / 65535.0, 0.05) << "full " << full << ", after the drag " << half;
     // From its new place, 42, far past the left end: silence.
     Drag(45, 99, -100, 3, 6);
-    SleepSeconds(0.4);
-    const double none = Rms(record(pulse_, 0.6));
+    const double none = LevelOnceChanged([half](double level) { return level < 0.5 * half; });
     EXPECT_LT(none, 0.001) << "still heard at " << none;
     EXPECT_EQ(Pos(), before) << "the window moved";
     std::printf("level: full %.4f, after 30 px %.4f (ratio %.3f), past the end %.6f\n", full, half, half / full,

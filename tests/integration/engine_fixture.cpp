@@ -1,8 +1,6 @@
 #include "engine_fixture.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
-#include <QThread>
 
 #include <cmath>
 #include <cstdlib>
@@ -13,21 +11,6 @@
 #include "support/playlist_helpers.h"
 
 namespace ksr::test {
-
-
-bool WaitUntil(const std::function<bool()>& done, double seconds) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < qint64(seconds * 1000)) {
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-        if (done()) return true;
-        QThread::msleep(5);
-    }
-    QApplication::processEvents();
-    return done();
-}
-
-void Pass(double seconds) { WaitUntil([] { return false; }, seconds); }
 
 std::vector<ToneRun> ToneRuns(const Recording& r, const std::vector<double>& tones, double minSeconds) {
     constexpr double kStep = 0.05;

@@ -14,12 +14,9 @@
 #include "support/media_maker.h"
 #include "support/player_fixture.h"
 #include "support/pulse_audio.h"
+#include "support/wait_until.h"
 
 namespace ksr::test {
-
-// Runs Qt events (and with them the player's timers) until `done`, for at most `seconds`.
-bool WaitUntil(const std::function<bool()>& done, double seconds);
-void Pass(double seconds);
 
 // A stretch of a recording in which one of the expected tones is the strongest sound.
 struct ToneRun {

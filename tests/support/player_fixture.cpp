@@ -1,14 +1,13 @@
 #include "support/player_fixture.h"
 
-#include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 
 #include "app/application.h"
 #include "platform/dialogs.h"
 #include "platform/dispatcher.h"
 #include "platform/paths.h"
+#include "support/wait_until.h"
 
 namespace ksr::test {
 
@@ -54,9 +53,7 @@ void PlayerFixture::StartPlayer(bool liveTimers) {
     ShowMainWindow();
     ProcessEvents();
     // What waits for the window to be seen (the about boxes, the folder browser) is there too.
-    QElapsedTimer t;
-    t.start();
-    while (!Form1->ReachedScreen() && t.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    WaitUntil([] { return Form1->ReachedScreen(); }, 30);
 }
 
 void PlayerFixture::Tick(int count) {
@@ -67,13 +64,7 @@ void PlayerFixture::Tick(int count) {
     }
 }
 
-void PlayerFixture::ProcessEvents(int ms) {
-    QElapsedTimer t;
-    t.start();
-    do {
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    } while (t.elapsed() < ms);
-}
+void PlayerFixture::ProcessEvents(int ms) { Pass(ms / 1000.0); }
 
 void PlayerFixture::WriteStateFile(const QByteArray& content) {
     QDir().mkpath(config.path() + QStringLiteral("/ksr3.1"));

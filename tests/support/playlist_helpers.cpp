@@ -1,7 +1,6 @@
 #include "support/playlist_helpers.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QMouseEvent>
 
 namespace ksr::test {
@@ -39,20 +38,6 @@ int BelowLastY(TListBox* list) {
     if (list->Count() == 0) return 5;
     const QModelIndex last = list->model()->index(list->Count() - 1, 0);
     return list->visualRect(last).bottom() + 5;
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
-
-QByteArray ReadBytes(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return QByteArray();
-    QByteArray data = f.readAll();
-    if (data.isNull()) data = QByteArray("");  // an existing empty file is empty, not null
-    return data;
 }
 
 std::vector<QByteArray> ItemsOf(const TListBox* list) { return list->Items(); }

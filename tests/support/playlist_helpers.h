@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "support/temp_folder.h"
 #include "ui/main_window/form1.h"
 
 
@@ -24,10 +25,6 @@ void DoubleClickList(TListBox* list, int y);
 int RowY(TListBox* list, int row);
 // A Y below the last item (the list must have room left below it).
 int BelowLastY(TListBox* list);
-
-void WriteBytes(const QString& path, const QByteArray& bytes);
-// nullopt-like: an empty QByteArray with isNull() when the file does not exist.
-QByteArray ReadBytes(const QString& path);
 
 std::vector<QByteArray> ItemsOf(const TListBox* list);
 

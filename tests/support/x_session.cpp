@@ -16,14 +16,13 @@
 
 #include "support/child_process.h"
 #include "support/media_maker.h"
+#include "support/wait_until.h"
 
 extern char** environ;
 
 namespace ksr::test {
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 std::vector<std::string> EnvironmentWith(const std::vector<std::string>& changes) {
     auto nameOf = [](const std::string& e) { return e.substr(0, e.find('=')); };
@@ -79,16 +78,16 @@ bool XSession::start(const std::string& screen, std::string* error) {
     }
     close(out);
     close(log);
-    const auto deadline = Clock::now() + std::chrono::seconds(10);
-    while (Clock::now() < deadline) {
-        std::ifstream in(displayFile);
-        std::string number;
-        if (std::getline(in, number) && !number.empty()) {
+    const bool answers = WaitUntil(
+        [&] {
+            std::ifstream in(displayFile);
+            std::string number;
+            if (!std::getline(in, number) || number.empty()) return false;
             setenv("DISPLAY", (":" + number).c_str(), 1);
-            if (RunCommand({"xdpyinfo"}) == 0) return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+            return RunCommand({"xdpyinfo"}) == 0;
+        },
+        30);
+    if (answers) return true;
     if (error) {
         std::ifstream in(logFile);
         std::stringstream s;
@@ -125,23 +124,19 @@ bool Program::running() {
 }
 
 bool Program::waitExit(double seconds) {
-    const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
-    while (Clock::now() < deadline) {
-        if (!running()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
+    return WaitUntil([this] { return !running(); }, seconds);
 }
 
 std::optional<std::string> FindWindow(const std::string& name, double seconds) {
-    const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
-    while (Clock::now() < deadline) {
-        std::istringstream ids(Output({"xdotool", "search", "--onlyvisible", "--name", "^" + name + "$"}));
-        std::string id;
-        if (ids >> id && id.find_first_not_of("0123456789") == std::string::npos) return id;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return std::nullopt;
+    std::string id;
+    const bool found = WaitUntil(
+        [&] {
+            std::istringstream ids(Output({"xdotool", "search", "--onlyvisible", "--name", "^" + name + "$"}));
+            return ids >> id && id.find_first_not_of("0123456789") == std::string::npos;
+        },
+        seconds);
+    if (!found) return std::nullopt;
+    return id;
 }
 
 std::optional<std::pair<int, int>> WindowPosition(const std::string& id) {
@@ -159,6 +154,56 @@ std::optional<std::pair<int, int>> WindowPosition(const std::string& id) {
     }
     if (!x || !y) return std::nullopt;
     return std::make_pair(*x, *y);
+}
+
+bool Viewable(const std::string& id) {
+    return Output({"xwininfo", "-id", id}).find("IsViewable") != std::string::npos;
+}
+
+bool HasFocus(const std::string& id) {
+    std::istringstream focus(Output({"xdotool", "getwindowfocus"}));
+    std::string focused;
+    return focus >> focused && focused == id;
+}
+
+bool Shaped(const std::string& id) {
+    std::istringstream window(Output({"xwininfo", "-id", id, "-shape"}));
+    std::string line, width, height, extents;
+    while (std::getline(window, line)) {
+        std::istringstream words(line);
+        std::string first, second, third;
+        words >> first >> second >> third;
+        if (first == "Width:") width = second;
+        if (first == "Height:") height = second;
+        if (first == "Window" && second == "shape" && third == "extents:") words >> extents;
+    }
+    return !extents.empty() && extents != width + "x" + height + "+0+0";
+}
+
+bool EnterIntoDialog(const std::string& id, const std::string& text, std::string* error) {
+    const auto failed = [error](const std::string& why) {
+        *error = why;
+        return false;
+    };
+    const char* named = std::getenv("X_SELECTION");
+    const std::string reader = named ? named : KSR_BUILD_DIR "/x_selection";
+    if (!WaitUntil([&] { return HasFocus(id); }, 30)) return failed("the dialog never had the keyboard");
+    // The pointer away from the dialog: an entry of the completion list under it becomes the text.
+    MouseMove(0, 0);
+    TypeText(text);
+    std::string field;
+    const bool holds = WaitUntil(
+        [&] {
+            PressKey("ctrl+a");
+            field = Output({reader});
+            // Once the dialog has gone to the file's folder it may show the file by its name alone.
+            return field == text || field == text.substr(text.rfind('/') + 1);
+        },
+        30);
+    if (!holds) return failed("the dialog's field holds '" + field + "', not '" + text + "'");
+    PressKey("Return");
+    if (!WaitUntil([&] { return !Viewable(id); }, 30)) return failed("the dialog did not close");
+    return true;
 }
 
 void MouseMove(int x, int y) { RunCommand({"xdotool", "mousemove", "--", std::to_string(x), std::to_string(y)}); }

@@ -47,6 +47,16 @@ private:
 std::optional<std::string> FindWindow(const std::string& name, double seconds);
 // Screen position of a window's top-left corner.
 std::optional<std::pair<int, int>> WindowPosition(const std::string& id);
+// Whether a window is shown, and whether it has the keyboard.
+bool Viewable(const std::string& id);
+bool HasFocus(const std::string& id);
+// Whether a window has an outline of its own: its shape is smaller than the window.
+bool Shaped(const std::string& id);
+// Types `text` into the focused field of dialog `id` once the dialog has the keyboard, reads the
+// field back (selected, its text is the X primary selection, which the build's x_selection tool
+// prints; the path, or its file name once the dialog is in its folder), presses Return and waits for the dialog to close; each step within a
+// bound. False, with the step that did not happen in *error.
+bool EnterIntoDialog(const std::string& id, const std::string& text, std::string* error);
 
 // Real input through the X server's test extension.
 void MouseMove(int x, int y);

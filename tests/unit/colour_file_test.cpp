@@ -1,11 +1,11 @@
 #include "platform/errors.h"
 #include "skins/colour_file.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <sys/resource.h>
 
@@ -74,10 +74,8 @@ TEST(ParseSkinColours, BadTokensRaiseInvalidNumericInput) {
     }
 }
 
-class ColourFileTest : public ::testing::Test {
+class ColourFileTest : public test::TempFolderTest {
 protected:
-    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
-    QString Path(const QString& name) const { return dir_.filePath(name); }
     void Write(const QString& name, const QByteArray& data) {
         QFile f(Path(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -91,7 +89,6 @@ protected:
         }
         return QStringLiteral("<no error>");
     }
-    QTemporaryDir dir_;
 };
 
 TEST_F(ColourFileTest, ReadsTheFile) {

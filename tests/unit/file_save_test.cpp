@@ -4,13 +4,13 @@
 #include "platform/errors.h"
 #include "platform/text_lines.h"
 #include "support/killed_saves.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <cerrno>
 #include <chrono>
@@ -27,21 +27,9 @@ namespace {
 
 constexpr uid_t kNobody = 65534;
 
-QByteArray Read(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return QByteArray("<unreadable>");
-    return f.readAll();
-}
-
-void Write(const QString& path, const QByteArray& data) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    ASSERT_EQ(f.write(data), data.size());
-}
-
-QStringList Entries(const QString& dir) {
-    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-}
+using test::Entries;
+using test::ReadBytes;
+using test::WriteBytes;
 
 struct stat Stat(const QString& path) {
     struct stat st {};
@@ -87,31 +75,26 @@ QString SaveAsOrdinaryUser(const QString& path, const std::vector<QByteArray>& l
     return QString::fromUtf8(message);
 }
 
-class FileSaveTest : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
-    QString Path(const QString& name) const { return dir_.filePath(name); }
-    QTemporaryDir dir_;
-};
+class FileSaveTest : public test::TempFolderTest {};
 
 TEST_F(FileSaveTest, ADanglingLinkGetsItsFileAndStaysALink) {
     ASSERT_TRUE(QDir(dir_.path()).mkdir("lists"));
     Link("lists/real.pls", Path("link.pls"));
     EXPECT_EQ(SaveMessage(Path("link.pls"), {"/m/a.mp3"}), QString());
     EXPECT_TRUE(QFileInfo(Path("link.pls")).isSymLink());
-    EXPECT_EQ(Read(Path("lists/real.pls")), QByteArray("/m/a.mp3\r\n"));
+    EXPECT_EQ(ReadBytes(Path("lists/real.pls")), QByteArray("/m/a.mp3\r\n"));
     EXPECT_EQ(Entries(Path("lists")), QStringList{"real.pls"});
     EXPECT_EQ(Entries(dir_.path()), (QStringList{"link.pls", "lists"}));
 }
 
 TEST_F(FileSaveTest, AChainOfLinksWritesTheLastFile) {
-    Write(Path("c.pls"), "old");
+    WriteBytes(Path("c.pls"), "old");
     Link("b.pls", Path("a.pls"));
     Link(QFile::encodeName(Path("c.pls")).constData(), Path("b.pls"));
     EXPECT_EQ(SaveMessage(Path("a.pls"), {"new"}), QString());
     EXPECT_TRUE(QFileInfo(Path("a.pls")).isSymLink());
     EXPECT_TRUE(QFileInfo(Path("b.pls")).isSymLink());
-    EXPECT_EQ(Read(Path("c.pls")), QByteArray("new\r\n"));
+    EXPECT_EQ(ReadBytes(Path("c.pls")), QByteArray("new\r\n"));
 }
 
 TEST_F(FileSaveTest, LinksThatLeadNowhereAreReportedAndChangeNothing) {
@@ -134,24 +117,24 @@ TEST_F(FileSaveTest, LinksThatLeadNowhereAreReportedAndChangeNothing) {
 }
 
 TEST_F(FileSaveTest, AHardLinkedFileKeepsItsLinks) {
-    Write(Path("one.pls"), "old");
+    WriteBytes(Path("one.pls"), "old");
     ASSERT_EQ(::link(QFile::encodeName(Path("one.pls")).constData(), QFile::encodeName(Path("two.pls")).constData()), 0);
     const ino_t inode = Stat(Path("one.pls")).st_ino;
     EXPECT_EQ(SaveMessage(Path("two.pls"), {"/m/a.mp3", "b.wav"}), QString());
-    EXPECT_EQ(Read(Path("one.pls")), QByteArray("/m/a.mp3\r\nb.wav\r\n"));
-    EXPECT_EQ(Read(Path("two.pls")), QByteArray("/m/a.mp3\r\nb.wav\r\n"));
+    EXPECT_EQ(ReadBytes(Path("one.pls")), QByteArray("/m/a.mp3\r\nb.wav\r\n"));
+    EXPECT_EQ(ReadBytes(Path("two.pls")), QByteArray("/m/a.mp3\r\nb.wav\r\n"));
     EXPECT_EQ(Stat(Path("two.pls")).st_ino, inode);
     EXPECT_EQ(Stat(Path("two.pls")).st_nlink, 2u);
     EXPECT_EQ(Entries(dir_.path()), (QStringList{"one.pls", "two.pls"}));
 
     // Shorter content leaves nothing of the longer old one behind.
     EXPECT_EQ(SaveMessage(Path("one.pls"), {"x"}), QString());
-    EXPECT_EQ(Read(Path("two.pls")), QByteArray("x\r\n"));
+    EXPECT_EQ(ReadBytes(Path("two.pls")), QByteArray("x\r\n"));
 }
 
 TEST_F(FileSaveTest, AHardLinkedFileThatCannotTakeTheContentStaysWhole) {
     const QByteArray old(3000, 'o');
-    Write(Path("one.pls"), old);
+    WriteBytes(Path("one.pls"), old);
     ASSERT_EQ(::link(QFile::encodeName(Path("one.pls")).constData(), QFile::encodeName(Path("two.pls")).constData()), 0);
     // A file size limit stops every writer, root included.
     rlimit saved{};
@@ -164,7 +147,7 @@ TEST_F(FileSaveTest, AHardLinkedFileThatCannotTakeTheContentStaysWhole) {
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
     EXPECT_EQ(message, CannotCreateFileMessage(Path("two.pls"), SystemErrorText(EFBIG)));
-    EXPECT_EQ(Read(Path("one.pls")), old);
+    EXPECT_EQ(ReadBytes(Path("one.pls")), old);
     EXPECT_EQ(Stat(Path("two.pls")).st_nlink, 2u);
     EXPECT_EQ(Entries(dir_.path()), (QStringList{"one.pls", "two.pls"}));
 }
@@ -172,7 +155,7 @@ TEST_F(FileSaveTest, AHardLinkedFileThatCannotTakeTheContentStaysWhole) {
 TEST_F(FileSaveTest, AFileOfAnotherOwnerKeepsItsOwnerAndMode) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another owner";
     const QByteArray path = QFile::encodeName(Path("theirs.pls"));
-    Write(Path("theirs.pls"), "old");
+    WriteBytes(Path("theirs.pls"), "old");
     ASSERT_EQ(::chown(path.constData(), kNobody, kNobody), 0);
     ASSERT_EQ(::chmod(path.constData(), 0664), 0);
     const ino_t inode = Stat(Path("theirs.pls")).st_ino;
@@ -182,7 +165,7 @@ TEST_F(FileSaveTest, AFileOfAnotherOwnerKeepsItsOwnerAndMode) {
     EXPECT_EQ(st.st_gid, kNobody);
     EXPECT_EQ(st.st_mode & 07777, 0664u);
     EXPECT_EQ(st.st_ino, inode);
-    EXPECT_EQ(Read(Path("theirs.pls")), QByteArray("new\r\n"));
+    EXPECT_EQ(ReadBytes(Path("theirs.pls")), QByteArray("new\r\n"));
     EXPECT_EQ(Entries(dir_.path()), QStringList{"theirs.pls"});
 }
 
@@ -193,7 +176,7 @@ TEST_F(FileSaveTest, AFolderThatTakesNoNewFileHasItsFileWrittenInPlace) {
     ASSERT_TRUE(QDir(dir_.path()).mkdir("ro"));
     const QString name = QStringLiteral("list-%1.pls").arg(::getpid());
     const QString file = folder + '/' + name;
-    Write(file, QByteArray(500, 'o'));
+    WriteBytes(file, QByteArray(500, 'o'));
     if (::geteuid() == 0) {
         // The folder stays root's; the file is the ordinary user's.
         ASSERT_EQ(::chmod(QFile::encodeName(dir_.path()).constData(), 0755), 0);
@@ -202,7 +185,7 @@ TEST_F(FileSaveTest, AFolderThatTakesNoNewFileHasItsFileWrittenInPlace) {
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
 
     EXPECT_EQ(SaveAsOrdinaryUser(file, {"/m/a.mp3"}), QString());
-    EXPECT_EQ(Read(file), QByteArray("/m/a.mp3\r\n"));
+    EXPECT_EQ(ReadBytes(file), QByteArray("/m/a.mp3\r\n"));
     EXPECT_EQ(Entries(folder), QStringList{name});
     // The safe copy made elsewhere is gone again.
     for (const QString& left : Entries(QDir::tempPath())) EXPECT_FALSE(left.contains(name)) << left.toStdString();
@@ -235,11 +218,11 @@ TEST_F(FileSaveTest, WhatASaveKilledHalfWayLeftGoesAtTheNextSave) {
     SaveMessage(Path("list.pls"), old);
     // The kernel ends the child at its first byte written: the new content is half in its temporary.
     ASSERT_EQ(test::SaveEndedByTheFileSizeLimit(Path("list.pls"), List(2000, 'n')), SIGXFSZ);
-    EXPECT_EQ(Read(Path("list.pls")), test::SavedBytes(old));
+    EXPECT_EQ(ReadBytes(Path("list.pls")), test::SavedBytes(old));
     ASSERT_EQ(test::EntriesBut(dir_.path(), "list.pls").size(), 1) << "the killed save left nothing to find";
 
     EXPECT_EQ(SaveMessage(Path("list.pls"), {"new"}), QString());
-    EXPECT_EQ(Read(Path("list.pls")), QByteArray("new\r\n"));
+    EXPECT_EQ(ReadBytes(Path("list.pls")), QByteArray("new\r\n"));
     EXPECT_EQ(Entries(dir_.path()), QStringList{"list.pls"});
 }
 
@@ -258,7 +241,7 @@ TEST_F(FileSaveTest, SavesKilledAtRandomMomentsLeaveTheFileWholeAndNothingAfterT
             child.Signal(SIGKILL);
             ASSERT_EQ(child.Wait(), 128 + SIGKILL);
         }
-        const QByteArray now = Read(Path("list.pls"));
+        const QByteArray now = ReadBytes(Path("list.pls"));
         EXPECT_TRUE(now == whole[0] || now == whole[1] || now == whole[2]) << "round " << round << ": " << now.size() << " bytes";
         if (!test::EntriesBut(dir_.path(), "list.pls").isEmpty()) ++leftBehind;
         ASSERT_EQ(SaveMessage(Path("list.pls"), old), QString());
@@ -286,7 +269,7 @@ TEST_F(FileSaveTest, ASaveStillRunningElsewhereKeepsItsTemporary) {
     EXPECT_EQ(test::EntriesBut(dir_.path(), "list.pls"), caught);
     child.Signal(SIGCONT);
     EXPECT_EQ(child.Wait(), 0) << "a save of the child failed";
-    EXPECT_EQ(Read(Path("list.pls")), test::SavedBytes(second));
+    EXPECT_EQ(ReadBytes(Path("list.pls")), test::SavedBytes(second));
     EXPECT_EQ(Entries(dir_.path()), QStringList{"list.pls"});
 }
 
@@ -308,14 +291,14 @@ TEST_F(FileSaveTest, TheNextSaveLeavesWhatIsNotAKilledSaveOfItsFile) {
                                Twin(like, 0xabc).replace("abc", "ABC"),
                                // another file's: its own next save decides
                                Twin(like, 1).replace("list.pls", "other.pls")};
-    for (const QString& name : users) Write(Path(name), "user's");
-    Write(Path("elsewhere"), "x");
+    for (const QString& name : users) WriteBytes(Path(name), "user's");
+    WriteBytes(Path("elsewhere"), "x");
     ASSERT_EQ(::link(QFile::encodeName(Path("elsewhere")).constData(), QFile::encodeName(Path(Twin(like, 2))).constData()), 0);
     Link("elsewhere", Path(Twin(like, 3)));
     ASSERT_TRUE(QDir(dir_.path()).mkdir(Twin(like, 4)));
     ASSERT_EQ(::mkfifo(QFile::encodeName(Path(Twin(like, 5))).constData(), 0666), 0);
     if (::geteuid() == 0) {
-        Write(Path(Twin(like, 6)), "user's");
+        WriteBytes(Path(Twin(like, 6)), "user's");
         ASSERT_EQ(::chown(QFile::encodeName(Path(Twin(like, 6))).constData(), kNobody, kNobody), 0);
     }
 
@@ -327,8 +310,8 @@ TEST_F(FileSaveTest, TheNextSaveLeavesWhatIsNotAKilledSaveOfItsFile) {
     QStringList after = Entries(dir_.path());
     after.sort();
     EXPECT_EQ(after.join(' ').toStdString(), expected.join(' ').toStdString());
-    for (const QString& name : users) EXPECT_EQ(Read(Path(name)), QByteArray("user's")) << name.toStdString();
-    EXPECT_EQ(Read(Path("elsewhere")), QByteArray("x"));
+    for (const QString& name : users) EXPECT_EQ(ReadBytes(Path(name)), QByteArray("user's")) << name.toStdString();
+    EXPECT_EQ(ReadBytes(Path("elsewhere")), QByteArray("x"));
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
 #include "platform/errors.h"
 #include "platform/text_lines.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <cerrno>
 #include <csignal>
@@ -25,21 +25,9 @@ QByteArray Bytes(const char* data, size_t size) { return QByteArray(data, static
 template <size_t N>
 QByteArray Bytes(const char (&data)[N]) { return Bytes(data, N - 1); }  // keeps embedded NULs
 
-void WriteFile(const QString& path, const QByteArray& data) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    ASSERT_EQ(f.write(data), data.size());
-}
-
-QByteArray ReadFile(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return QByteArray("<unreadable>");
-    return f.readAll();
-}
-
-QStringList Entries(const QString& dir) {
-    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-}
+using test::Entries;
+using test::ReadBytes;
+using test::WriteBytes;
 
 // What a failed call raised, or "" when it did not raise.
 template <class F>
@@ -82,12 +70,7 @@ TEST(SplitTextLines, BreaksAndEnds) {
     for (const auto& c : cases) EXPECT_EQ(SplitTextLines(c.data), c.lines) << c.name;
 }
 
-class TextFileTest : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
-    QString Path(const QString& name) const { return dir_.filePath(name); }
-    QTemporaryDir dir_;
-};
+class TextFileTest : public test::TempFolderTest {};
 
 TEST_F(TextFileTest, LoadReadsEveryKindOfLineEndAlike) {
     const Lines expected{"/music/a.mp3", "b.wav", "/music/c.mid"};
@@ -98,29 +81,29 @@ TEST_F(TextFileTest, LoadReadsEveryKindOfLineEndAlike) {
         Bytes("/music/a.mp3\nb.wav\r/music/c.mid"),  // mixed, no final break
     };
     for (const QByteArray& data : files) {
-        WriteFile(Path("list.pls"), data);
+        WriteBytes(Path("list.pls"), data);
         EXPECT_EQ(LoadTextLines(Path("list.pls")), expected) << data.toStdString();
     }
 }
 
 TEST_F(TextFileTest, LoadOfEdgeFiles) {
-    WriteFile(Path("empty.pls"), "");
+    WriteBytes(Path("empty.pls"), "");
     EXPECT_TRUE(LoadTextLines(Path("empty.pls")).empty());
 
-    WriteFile(Path("hole.pls"), Bytes("a\r\n\r\nb\r\n"));
+    WriteBytes(Path("hole.pls"), Bytes("a\r\n\r\nb\r\n"));
     EXPECT_EQ(LoadTextLines(Path("hole.pls")), (Lines{"a", "", "b"}));
 
-    WriteFile(Path("nul.pls"), Bytes("a\r\nbb\0junk\r\nc\r\n"));
+    WriteBytes(Path("nul.pls"), Bytes("a\r\nbb\0junk\r\nc\r\n"));
     EXPECT_EQ(LoadTextLines(Path("nul.pls")), (Lines{"a", "bb"}));
 
-    WriteFile(Path("bom.pls"), Bytes("\xef\xbb\xbf/m/x.mp3\r\n"));
+    WriteBytes(Path("bom.pls"), Bytes("\xef\xbb\xbf/m/x.mp3\r\n"));
     const Lines bom = LoadTextLines(Path("bom.pls"));
     ASSERT_EQ(bom.size(), 1u);
     EXPECT_EQ(bom[0], Bytes("\xef\xbb\xbf/m/x.mp3"));
 }
 
 TEST_F(TextFileTest, SkinCatalogueLinesStayAsWritten) {
-    WriteFile(Path("skins.txt"), Bytes("default\r\n  blue  \r\n\r\nзелёный\ndark"));
+    WriteBytes(Path("skins.txt"), Bytes("default\r\n  blue  \r\n\r\nзелёный\ndark"));
     EXPECT_EQ(LoadTextLines(Path("skins.txt")),
               (Lines{"default", "  blue  ", "", "зелёный", "dark"}));
 }
@@ -146,16 +129,16 @@ TEST_F(TextFileTest, LoadOfAFifoWithoutWriterDoesNotHang) {
 TEST_F(TextFileTest, NonAsciiPathsWork) {
     const QString path = Path("плейлист.pls");
     SaveTextLines(path, {"/музыка/песня.mp3"});
-    EXPECT_EQ(ReadFile(path), QByteArray("/музыка/песня.mp3\r\n"));
+    EXPECT_EQ(ReadBytes(path), QByteArray("/музыка/песня.mp3\r\n"));
     EXPECT_EQ(LoadTextLines(path), (Lines{"/музыка/песня.mp3"}));
 }
 
 TEST_F(TextFileTest, SaveWritesCrLfAfterEveryLine) {
     SaveTextLines(Path("two.pls"), {"/music/a.mp3", "b.wav"});
-    EXPECT_EQ(ReadFile(Path("two.pls")), QByteArray("/music/a.mp3\r\nb.wav\r\n"));
+    EXPECT_EQ(ReadBytes(Path("two.pls")), QByteArray("/music/a.mp3\r\nb.wav\r\n"));
 
     SaveTextLines(Path("blank.pls"), {"", "x", ""});
-    EXPECT_EQ(ReadFile(Path("blank.pls")), QByteArray("\r\nx\r\n\r\n"));
+    EXPECT_EQ(ReadBytes(Path("blank.pls")), QByteArray("\r\nx\r\n\r\n"));
     EXPECT_EQ(LoadTextLines(Path("blank.pls")), (Lines{"", "x", ""}));
 }
 
@@ -167,9 +150,9 @@ TEST_F(TextFileTest, SaveOfNoLinesIsAnEmptyFile) {
 }
 
 TEST_F(TextFileTest, SaveReplacesTheWholeOldContent) {
-    WriteFile(Path("old.pls"), QByteArray(5000, 'z'));
+    WriteBytes(Path("old.pls"), QByteArray(5000, 'z'));
     SaveTextLines(Path("old.pls"), {"a"});
-    EXPECT_EQ(ReadFile(Path("old.pls")), QByteArray("a\r\n"));
+    EXPECT_EQ(ReadBytes(Path("old.pls")), QByteArray("a\r\n"));
     EXPECT_EQ(Entries(dir_.path()), QStringList{"old.pls"});  // no temporary left
 }
 
@@ -191,27 +174,27 @@ TEST_F(TextFileTest, SaveIntoAMissingFolderFailsAndWritesNothing) {
 }
 
 TEST_F(TextFileTest, SaveBelowAFileFails) {
-    WriteFile(Path("plain"), "keep");
+    WriteBytes(Path("plain"), "keep");
     const QString path = Path("plain/list.pls");
     EXPECT_EQ(MessageOf([&] { SaveTextLines(path, {"a"}); }),
               CannotCreateFileMessage(path, SystemErrorText(ENOTDIR)));
-    EXPECT_EQ(ReadFile(Path("plain")), QByteArray("keep"));
+    EXPECT_EQ(ReadBytes(Path("plain")), QByteArray("keep"));
 }
 
 TEST_F(TextFileTest, SaveOverAFolderLeavesTheFolderAndNoTemporary) {
     ASSERT_TRUE(QDir(dir_.path()).mkdir("target.pls"));
-    WriteFile(Path("target.pls/inside"), "x");
+    WriteBytes(Path("target.pls/inside"), "x");
     const QString path = Path("target.pls");
     EXPECT_EQ(MessageOf([&] { SaveTextLines(path, {"a"}); }),
               CannotCreateFileMessage(path, SystemErrorText(EISDIR)));
-    EXPECT_EQ(ReadFile(Path("target.pls/inside")), QByteArray("x"));
+    EXPECT_EQ(ReadBytes(Path("target.pls/inside")), QByteArray("x"));
     EXPECT_EQ(Entries(dir_.path()), QStringList{"target.pls"});
 }
 
 TEST_F(TextFileTest, ASaveThatFailsPartWayLeavesTheOldFileWhole) {
     const QString path = Path("state.pls");
     const QByteArray old("459\r\n113\r\n1\r\n");
-    WriteFile(path, old);
+    WriteBytes(path, old);
 
     // A file size limit stops every writer, root included, in the middle of the write.
     const Lines big(2000, QByteArray(100, 'q'));
@@ -226,13 +209,13 @@ TEST_F(TextFileTest, ASaveThatFailsPartWayLeavesTheOldFileWhole) {
     std::signal(SIGXFSZ, previous);
 
     EXPECT_EQ(message, CannotCreateFileMessage(path, SystemErrorText(EFBIG)));
-    EXPECT_EQ(ReadFile(path), old);
+    EXPECT_EQ(ReadBytes(path), old);
     EXPECT_EQ(Entries(dir_.path()), QStringList{"state.pls"});
 }
 
 TEST_F(TextFileTest, SaveKeepsTheModeOfTheFileItReplaces) {
     const QString path = Path("mode.pls");
-    WriteFile(path, "old");
+    WriteBytes(path, "old");
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
     SaveTextLines(path, {"new"});
     struct stat st;
@@ -250,18 +233,18 @@ TEST_F(TextFileTest, SaveKeepsTheModeOfTheFileItReplaces) {
 TEST_F(TextFileTest, SaveWritesThroughASymbolicLink) {
     const QString real = Path("real.pls");
     const QString link = Path("link.pls");
-    WriteFile(real, "old");
+    WriteBytes(real, "old");
     ASSERT_EQ(::symlink(QFile::encodeName(real).constData(), QFile::encodeName(link).constData()), 0);
     SaveTextLines(link, {"new"});
     EXPECT_TRUE(QFileInfo(link).isSymLink());
-    EXPECT_EQ(ReadFile(real), QByteArray("new\r\n"));
+    EXPECT_EQ(ReadBytes(real), QByteArray("new\r\n"));
 }
 
 // Root ignores permission bits, so as root the save runs in a child that has
 // become an ordinary user first.
 TEST_F(TextFileTest, ReadOnlyFileIsNotReplaced) {
     const QString path = Path("ro.pls");
-    WriteFile(path, "old");
+    WriteBytes(path, "old");
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
     // The folder stays writable: only the file's own bits may stop the save.
     ASSERT_EQ(::chmod(QFile::encodeName(dir_.path()).constData(), 0777), 0);
@@ -284,7 +267,7 @@ TEST_F(TextFileTest, ReadOnlyFileIsNotReplaced) {
         EXPECT_EQ(WEXITSTATUS(status), 0) << (WEXITSTATUS(status) == 1 ? "saved over a read-only file"
                                                                          : "another message");
     }
-    EXPECT_EQ(ReadFile(path), QByteArray("old"));
+    EXPECT_EQ(ReadBytes(path), QByteArray("old"));
     EXPECT_EQ(Entries(dir_.path()), QStringList{"ro.pls"});
 }
 

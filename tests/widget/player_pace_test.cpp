@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "playback_fixture.h"
+#include "support/wait_until.h"
 
 namespace ksr::test {
 namespace {
@@ -26,24 +27,14 @@ protected:
             monitor();
         };
     }
-    // Runs the event loop until `done` holds, for at most `limitMs` (a bound, not a measure).
-    static bool RunUntil(const std::function<bool()>& done, int limitMs = 5000) {
-        QElapsedTimer t;
-        t.start();
-        while (!done()) {
-            if (t.elapsed() > limitMs) return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        }
-        return true;
-    }
     static bool PaceBecomes(TTimer::Pace pace) {
-        return RunUntil([pace] { return TTimer::CurrentPace() == pace; });
+        return WaitUntil([pace] { return TTimer::CurrentPace() == pace; }, 5);
     }
     // Lets ms pass without any input and returns how long it really took.
     static qint64 Quiet(int ms) {
         QElapsedTimer t;
         t.start();
-        RunUntil([] { return false; }, ms);
+        Pass(ms / 1000.0);
         return t.elapsed();
     }
 
@@ -123,7 +114,7 @@ TEST_P(InputPaceTest, InputBringsTheFullRateBackAtOnce) {
     EXPECT_EQ(TTimer::CurrentPace(), TTimer::Pace::Full);
     // Ticks come again well before a resting second would have brought one.
     monitorTicks = 0;
-    EXPECT_TRUE(RunUntil([this] { return monitorTicks >= 3; }, TTimer::kRestIntervalMs));
+    EXPECT_TRUE(WaitUntil([this] { return monitorTicks >= 3; }, TTimer::kRestIntervalMs / 1000.0));
 }
 
 INSTANTIATE_TEST_SUITE_P(

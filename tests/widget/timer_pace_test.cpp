@@ -1,13 +1,12 @@
 // The timers' pace: slow at rest, and woken at once by what changes without any input.
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 
 #include "platform/controls/timer.h"
+#include "support/wait_until.h"
 
 namespace ksr::test {
 namespace {
@@ -24,16 +23,6 @@ protected:
         timer.reset();
         TTimer::SetPace(nullptr);
     }
-    // Runs the event loop until `done` holds, for at most `limitMs` (a bound, not a measure).
-    bool RunUntil(const std::function<bool()>& done, int limitMs = 5000) {
-        QElapsedTimer t;
-        t.start();
-        while (!done()) {
-            if (t.elapsed() > limitMs) return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        }
-        return true;
-    }
 
     TTimer::Pace wanted = TTimer::Pace::Rest;
     std::unique_ptr<TTimer> timer;
@@ -41,7 +30,7 @@ protected:
 };
 
 TEST_F(TimerPaceTest, AQuietProgramSlowsDownAndAScreenChangeWakesItAtOnce) {
-    ASSERT_TRUE(RunUntil([] { return TTimer::CurrentPace() == TTimer::Pace::Rest; }));
+    ASSERT_TRUE(WaitUntil([] { return TTimer::CurrentPace() == TTimer::Pace::Rest; }, 5));
     QScreen* screen = QGuiApplication::primaryScreen();
     ASSERT_NE(screen, nullptr);
     emit screen->geometryChanged(screen->geometry());
@@ -50,15 +39,15 @@ TEST_F(TimerPaceTest, AQuietProgramSlowsDownAndAScreenChangeWakesItAtOnce) {
 
 TEST_F(TimerPaceTest, APaceThatFellByItselfIsSeenAtFullRateFirst) {
     wanted = TTimer::Pace::Steady;
-    ASSERT_TRUE(RunUntil([] { return TTimer::CurrentPace() == TTimer::Pace::Steady; }));
+    ASSERT_TRUE(WaitUntil([] { return TTimer::CurrentPace() == TTimer::Pace::Steady; }, 5));
     // The track ends between two ticks: the next check finds the pace fallen to rest.
     wanted = TTimer::Pace::Rest;
-    ASSERT_TRUE(RunUntil([] { return TTimer::CurrentPace() != TTimer::Pace::Steady; }));
+    ASSERT_TRUE(WaitUntil([] { return TTimer::CurrentPace() != TTimer::Pace::Steady; }, 5));
     EXPECT_EQ(TTimer::CurrentPace(), TTimer::Pace::Full);
     // Ticks come at full rate now; the rest pace follows at a later check.
     const int before = ticks;
-    ASSERT_TRUE(RunUntil([&] { return ticks >= before + 3; }, 500));
-    EXPECT_TRUE(RunUntil([] { return TTimer::CurrentPace() == TTimer::Pace::Rest; }));
+    ASSERT_TRUE(WaitUntil([&] { return ticks >= before + 3; }, 0.5));
+    EXPECT_TRUE(WaitUntil([] { return TTimer::CurrentPace() == TTimer::Pace::Rest; }, 5));
 }
 
 }  // namespace
