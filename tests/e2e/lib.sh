@@ -253,3 +253,11 @@ wait_for() {
   done
   return 1
 }
+
+# ksr_e2e_init and the private sound server; M is a media folder of the test's own.
+ksr_e2e_init_with_sound() {
+  ksr_e2e_init || return 1
+  e2e_sound_start || { echo "pulseaudio did not start: $(cat "$E2E_TMP/pulse/log")" >&2; return 1; }
+  M="$E2E_TMP/media"
+  mkdir -p "$M"
+}

@@ -32,6 +32,7 @@ void PlayerFixture::SetUp() {
 
 void PlayerFixture::TearDown() {
     DestroyApplicationWindows();
+    core.reset();
     TFileDialog::SetScript(nullptr);
     SetReportSink(nullptr);
     SetProgramDirectoryForTesting(QString());
@@ -41,7 +42,10 @@ void PlayerFixture::TearDown() {
 }
 
 void PlayerFixture::StartPlayer(bool liveTimers) {
+    core = std::make_unique<PlayerCore>(media, volume);
     PlayerServices services;
+    services.playlist = &core->playlist;
+    services.playback = &core->playback;
     services.media = media;
     services.waveOut = volume;
     services.startEngine = startEngine;
