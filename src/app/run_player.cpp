@@ -122,7 +122,11 @@ int RunPlayer(int argc, char** argv) {
     bool keeping = false;
     Form1->WhenOnScreen([&] {
         keeping = !commandLine.fresh;
-        if (keeping && commandLine.arguments.empty()) WriteReports(RestoreKeptPlaylist(core.playlist, keptPlayer, keptFiles));
+        if (keeping && commandLine.arguments.empty()) {
+            const KeptRestore restored = RestoreKeptPlaylist(core.playlist, keptPlayer, keptFiles);
+            WriteReports(restored.reports);
+            keeping = restored.mayReplace;
+        }
         WriteReports(TakeArguments(commands, resolved.paths, commandLine.enqueue));
         instance.Attach(&commands);
     });

@@ -20,20 +20,21 @@ QString ConfigFolder() {
     return base + QStringLiteral("/ksr3.1/");
 }
 
-// The kept files move aside under a name of their own, the older copy set aside before replaced.
-QString SetAside(const KeptFiles& files) {
+// The kept files move aside under a name of their own, replacing what an earlier start set aside.
+KeptRestore Unusable(const KeptFiles& files, const QString& why) {
     QStringList moved;
+    bool all = true;
     for (const QString& path : {files.list, files.place}) {
         if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) continue;
         const QString aside = path + QStringLiteral(".broken");
         QFile::remove(aside);
         if (QFile::rename(path, aside)) moved << aside;
+        else all = false;
     }
-    return moved.isEmpty() ? QString() : QStringLiteral(" (kept as %1)").arg(moved.join(QStringLiteral(", ")));
-}
-
-QString Unusable(const KeptFiles& files, const QString& why) {
-    return QStringLiteral("The kept playlist is not restored: %1%2").arg(why, SetAside(files));
+    QString line = QStringLiteral("The kept playlist is not restored: %1").arg(why);
+    if (!moved.isEmpty()) line += QStringLiteral(" (kept as %1)").arg(moved.join(QStringLiteral(", ")));
+    if (!all) line += QStringLiteral("; it stays where it is and is not replaced at the end");
+    return {{line}, all};
 }
 
 }  // namespace
@@ -43,27 +44,27 @@ KeptFiles KeptPlaylistFiles() {
     return {folder + QStringLiteral("playlist.pls"), folder + QStringLiteral("playing")};
 }
 
-QStringList RestoreKeptPlaylist(Playlist& playlist, KeptPlayer& player, const KeptFiles& files) {
+KeptRestore RestoreKeptPlaylist(Playlist& playlist, KeptPlayer& player, const KeptFiles& files) {
     const bool hasList = QFileInfo::exists(files.list), hasPlace = QFileInfo::exists(files.place);
     if (!hasList && !hasPlace) return {};
-    if (!hasList) return {Unusable(files, QStringLiteral("%1 is missing").arg(files.list))};
+    if (!hasList) return Unusable(files, QStringLiteral("%1 is missing").arg(files.list));
     QByteArray list, placeText;
     if (const int err = ReadWholeFile(files.list, list); err != 0) {
-        return {Unusable(files, QStringLiteral("%1: %2").arg(files.list, SystemErrorText(err)))};
+        return Unusable(files, QStringLiteral("%1: %2").arg(files.list, SystemErrorText(err)));
     }
-    if (list.contains('\0')) return {Unusable(files, QStringLiteral("%1 is no list of paths").arg(files.list))};
-    if (!hasPlace) return {Unusable(files, QStringLiteral("%1 is missing").arg(files.place))};
+    if (list.contains('\0')) return Unusable(files, QStringLiteral("%1 is no list of paths").arg(files.list));
+    if (!hasPlace) return Unusable(files, QStringLiteral("%1 is missing").arg(files.place));
     if (const int err = ReadWholeFile(files.place, placeText); err != 0) {
-        return {Unusable(files, QStringLiteral("%1: %2").arg(files.place, SystemErrorText(err)))};
+        return Unusable(files, QStringLiteral("%1: %2").arg(files.place, SystemErrorText(err)));
     }
     const KeptPlaceRead read = ParseKeptPlace(placeText);
-    if (!read.place) return {Unusable(files, QStringLiteral("%1: %2").arg(files.place, read.error))};
+    if (!read.place) return Unusable(files, QStringLiteral("%1: %2").arg(files.place, read.error));
     std::vector<PlaylistEntry> entries = EntriesOfList(SplitTextLines(list));
     if (int(entries.size()) != read.place->entries) {
-        return {Unusable(files, QStringLiteral("%1 holds %2 entries, %3 were kept")
+        return Unusable(files, QStringLiteral("%1 holds %2 entries, %3 were kept")
                                     .arg(files.list)
                                     .arg(entries.size())
-                                    .arg(read.place->entries))};
+                                    .arg(read.place->entries));
     }
     playlist.Replace(std::move(entries));
     if (read.place->entry < 0) return {};
@@ -71,7 +72,7 @@ QStringList RestoreKeptPlaylist(Playlist& playlist, KeptPlayer& player, const Ke
     try {
         player.OpenChosenAt(read.place->positionMs);
     } catch (const KsrError& e) {
-        return {e.message()};
+        return {{e.message()}};
     }
     return {};
 }

@@ -28,12 +28,16 @@ struct KeptFiles {
 // In $XDG_CONFIG_HOME/ksr3.1/ (~/.config when unset).
 KeptFiles KeptPlaylistFiles();
 
+struct KeptRestore {
+    QStringList reports;
+    bool mayReplace = true;  // false: kept files that could not be set aside; the end must not save
+};
+
 // Fills the (empty) playlist from the kept files and opens the chosen track at its place. Nothing
 // kept is a first start and says nothing; a missing, unreadable or broken part leaves the
-// playlist empty, sets the kept files aside (so the next save cannot overwrite them) and returns
-// the one line that says so. A track that no longer opens leaves the list and the selection, and
-// returns its report.
-QStringList RestoreKeptPlaylist(Playlist& playlist, KeptPlayer& player, const KeptFiles& files);
+// playlist empty, sets the kept files aside (so the next save cannot overwrite them) and reports
+// it in one line. A track that no longer opens leaves the list and the selection, and is reported.
+KeptRestore RestoreKeptPlaylist(Playlist& playlist, KeptPlayer& player, const KeptFiles& files);
 
 // Writes the list by the safe save, then the place; returns what failed.
 QStringList SaveKeptPlaylist(const Playlist& playlist, KeptPlayer& player, const KeptFiles& files);

@@ -100,6 +100,17 @@ for broken in "entries=3\nentry=x\n" "entries=2\nentry=1\n" "garbage"; do
   cp "$E2E_TMP/list.before" "$K/playlist.pls"
 done
 
+# A kept list that cannot be read (here a folder in its place) is set aside the same way.
+mv "$K/playlist.pls" "$E2E_TMP/list.kept"
+mkdir "$K/playlist.pls"; touch "$K/playlist.pls/inside"
+ksr_start
+ksr_main_window || fail "no window with an unreadable kept list"
+wait_output "reports" 1 10 && pass "an unreadable list: one line" || fail "unreadable list: $(cat "$E2E_TMP/ksr.err")"
+close_button "ZLT KSR 3.1 - KSR3.1"
+[ -e "$K/playlist.pls.broken/inside" ] && [ -f "$K/playlist.pls" ] && pass "an unreadable list is set aside, not lost" \
+  || fail "unreadable list: $(ls -la "$K")"
+rm -rf "$K/playlist.pls.broken"; mv "$E2E_TMP/list.kept" "$K/playlist.pls"
+
 # --fresh: empty, and the kept files are neither read nor written.
 printf 'entries=3\nentry=2\nposition=1000\nloop=Track\n' >"$K/playing"
 cp "$K/playing" "$E2E_TMP/place.before"
