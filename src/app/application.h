@@ -1,4 +1,5 @@
 #pragma once
+#include "app/player_core.h"
 #include "ui/main_window/form1.h"
 
 namespace ksr {

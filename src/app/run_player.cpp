@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "app/application.h"
+#include "app/kept_player.h"
 #include "app/window_commands.h"
 #include "desktop/command_line.h"
 #include "desktop/intake.h"
@@ -92,7 +93,10 @@ int RunPlayer(int argc, char** argv) {
     MediaModule& engine = MediaModule::ForThisProgram();
     ModuleWaveOut waveOut(engine);
     ModuleMediaDevice device(engine, &waveOut);
+    PlayerCore core(&device, &waveOut);
     PlayerServices services;
+    services.playlist = &core.playlist;
+    services.playback = &core.playback;
     services.media = &device;
     services.waveOut = &waveOut;
     services.startEngine = [&engine] { engine.StartEngineInBackground(); };
@@ -110,7 +114,19 @@ int RunPlayer(int argc, char** argv) {
 
     WindowCommands commands(Form1);
     // The files of the command line, and those handed over meanwhile, once the window is seen.
+    // A start without files takes up the kept playlist; a start with files begins with them, as
+    // it always did. Either leaves its playlist kept at the end, unless --fresh; a player that
+    // ends before its window was seen never took the list up, so it leaves it alone.
+    WindowKeptPlayer keptPlayer(Form1, core.playback);
+    const KeptFiles keptFiles = KeptPlaylistFiles();
+    bool keeping = false;
     Form1->WhenOnScreen([&] {
+        keeping = !commandLine.fresh;
+        if (keeping && commandLine.arguments.empty()) {
+            const KeptRestore restored = RestoreKeptPlaylist(core.playlist, keptPlayer, keptFiles);
+            WriteReports(restored.reports);
+            keeping = restored.mayReplace;
+        }
         WriteReports(TakeArguments(commands, resolved.paths, commandLine.enqueue));
         instance.Attach(&commands);
     });
@@ -120,6 +136,8 @@ int RunPlayer(int argc, char** argv) {
 
     TraceStartup("desktop services published");
     const int rc = app.exec();
+    // The window is closed but still there: its selection and the track's place are read now.
+    if (keeping) WriteReports(SaveKeptPlaylist(core.playlist, keptPlayer, keptFiles));
     DestroyApplicationWindows();
     engine.FinishEngineStart();  // a start still under way ends before the program does
     return rc;

@@ -23,6 +23,11 @@ QCommandLineOption NewInstanceOption() {
                               QStringLiteral("Start a player of its own instead of handing over to a running one."));
 }
 
+QCommandLineOption FreshOption() {
+    return QCommandLineOption(QStringLiteral("fresh"),
+                              QStringLiteral("Start with an empty playlist, leaving the kept one as it is."));
+}
+
 // The usage names the program as it was started (the parser runs before any application object).
 QString Usage(const QCommandLineParser& parser, const QString& program) {
     QString text = parser.helpText();
@@ -44,9 +49,10 @@ CommandLine ParseCommandLine(const std::vector<QByteArray>& argv) {
     parser.addPositionalArgument(QStringLiteral("files"),
                                  QStringLiteral("Media files, folders, .pls playlists or file:// URIs to play."),
                                  QStringLiteral("[FILE|FOLDER|URI...]"));
-    const QCommandLineOption enqueue = EnqueueOption(), newInstance = NewInstanceOption();
+    const QCommandLineOption enqueue = EnqueueOption(), newInstance = NewInstanceOption(), fresh = FreshOption();
     parser.addOption(enqueue);
     parser.addOption(newInstance);
+    parser.addOption(fresh);
     // Qt's own help option would also offer Qt's options, which the player does not take.
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
@@ -75,6 +81,7 @@ CommandLine ParseCommandLine(const std::vector<QByteArray>& argv) {
     }
     result.enqueue = parser.isSet(enqueue);
     result.newInstance = parser.isSet(newInstance);
+    result.fresh = parser.isSet(fresh);
     // Every option is a flag, so the arguments are the words that are not options, or all after
     // "--"; taken from argv itself, so a name that is not valid in the locale keeps its bytes.
     bool onlyArguments = false;

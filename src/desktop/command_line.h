@@ -17,6 +17,7 @@ struct CommandLine {
     QString standardError;    // the reason and the usage for a wrong option
     bool enqueue = false;
     bool newInstance = false;
+    bool fresh = false;       // an empty playlist; the kept one is neither read nor written
     std::vector<QByteArray> arguments;  // as given, byte for byte
 };
 

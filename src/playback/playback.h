@@ -61,6 +61,9 @@ public:
     // Loading: the chosen entry; a file from the open dialog, which joins the playlist once it
     // opened; the files of a folder, which join it as far as they opened.
     void OpenTrack();
+    // The chosen entry opened standing at ms, not playing (a track taken up where it was left);
+    // at or past its end it stands at the start, so the advance does not run on by itself.
+    void OpenTrackAt(int ms);
     void OpenFile(const QByteArray& path);
     void AddFiles(const std::vector<QByteArray>& names);
     // The entry step entries on from the chosen one (the first after the last, the last before
@@ -91,6 +94,7 @@ public:
 private:
     // The one place the track's own state starts again, before a track is loaded.
     void LeaveTrack();
+    void OpenChosenEntry(int ms);
     int ChosenEntry() const { return screen_.chosenEntry ? screen_.chosenEntry() : -1; }
     void PlayThroughVideoPanel();
     MediaDevice* device_;

@@ -21,6 +21,13 @@ void Playback::LeaveTrack() {
 }
 
 void Playback::OpenTrack() {
+    OpenChosenEntry(0);
+    device_->Play();
+}
+
+void Playback::OpenTrackAt(int ms) { OpenChosenEntry(ms); }
+
+void Playback::OpenChosenEntry(int ms) {
     LeaveTrack();
     // Raises the list's index error when nothing is chosen; the device is closed by then.
     State.CurrentFile = playlist_.At(ChosenEntry()).path;
@@ -32,9 +39,12 @@ void Playback::OpenTrack() {
     device_->SetPosition(0);
     Position.SetPosition(0);
     Position.SetMax(device_->Length());
+    if (ms > 0 && ms < Position.Max()) {
+        Position.SetPosition(ms);
+        device_->SetPosition(ms);
+    }
     // Before Play: a short track may near its end before the next tick.
     QueueNextEntry();
-    device_->Play();
 }
 
 void Playback::OpenFile(const QByteArray& path) {

@@ -173,7 +173,7 @@ kill -TERM "$KSR_PID"; wait_exit "$KSR_PID" 30
 # On a Wayland session with an X display the window goes to X, where it may place and shape itself;
 # SIGHUP, too, closes it as its close button does.
 rm -f "$XDG_CONFIG_HOME/ksr3.1/load_ksr.dll"
-WAYLAND_DISPLAY=wayland-ksr-test XDG_SESSION_TYPE=wayland ksr_start --new-instance
+WAYLAND_DISPLAY=wayland-ksr-test XDG_SESSION_TYPE=wayland ksr_start --new-instance --fresh
 wait_window "ZLT KSR 3.1 - KSR3.1" 30 >/dev/null && pass "a Wayland session's player shows on the X display" \
   || { fail "no window for --new-instance"; cat "$E2E_TMP/ksr.err"; }
 # On the bus, it has set up its end of the session too.

@@ -331,3 +331,11 @@ hears() {
   read -r HZ RMS < <(hear 0.6)
   if [ "$1" -eq 0 ]; then [ "$RMS" -lt 100 ]; else near "$HZ" "$1" && [ "$RMS" -gt 1000 ]; fi
 }
+
+# ksr_e2e_init and the private sound server; M is a media folder of the test's own.
+ksr_e2e_init_with_sound() {
+  ksr_e2e_init || return 1
+  e2e_sound_start || { echo "pulseaudio did not start: $(cat "$E2E_TMP/pulse/log")" >&2; return 1; }
+  M="$E2E_TMP/media"
+  mkdir -p "$M"
+}

@@ -34,6 +34,7 @@ QStringList CopySkins(const QString& to) {
 struct Player {
     test::ScriptedDevice device;
     test::ScriptedWaveOut waveOut;
+    PlayerCore core{&device, &waveOut};
     QStringList reports;
     QString answer;
     QStringList skins;
@@ -46,7 +47,7 @@ struct Player {
         SetReportSink([this](const QString& m) { reports << m; });
         TFileDialog::SetScript([this](const TFileDialog&) -> std::optional<QString> { return answer; });
         SetApplicationTitle(QStringLiteral("ksr3.1"));
-        CreateApplicationWindows({&device, &waveOut, nullptr});  // the scripted device needs no engine
+        CreateApplicationWindows({&device, &waveOut, nullptr, &core.playlist, &core.playback});  // the scripted device needs no engine
         for (TTimer* t : {Form1->Timer1, Form1->Timer2, Form1->Timer3}) t->SetEnabled(false);
         ShowMainWindow();
         QApplication::processEvents();

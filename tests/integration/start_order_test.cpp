@@ -70,7 +70,9 @@ bool NamesEngineLibrary(const std::vector<std::string>& names) {
     ModuleWaveOut volume(engine);
     ModuleMediaDevice device(engine, &volume);
     volume.Write(0x80008000u);
-    CreateApplicationWindows({&device, &volume, [&engine] { engine.StartEngineInBackground(); }});
+    PlayerCore core(&device, &volume);
+    CreateApplicationWindows({&device, &volume, [&engine] { engine.StartEngineInBackground(); }, &core.playlist,
+                              &core.playback});
     ShowMainWindow();
     // Built, skinned, its volume read: still no engine, and the about boxes wait too. A start
     // begun meanwhile would have ended by the time of the look.

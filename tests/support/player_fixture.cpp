@@ -31,6 +31,7 @@ void PlayerFixture::SetUp() {
 
 void PlayerFixture::TearDown() {
     DestroyApplicationWindows();
+    core.reset();
     TFileDialog::SetScript(nullptr);
     SetReportSink(nullptr);
     SetProgramDirectoryForTesting(QString());
@@ -40,7 +41,10 @@ void PlayerFixture::TearDown() {
 }
 
 void PlayerFixture::StartPlayer(bool liveTimers) {
+    core = std::make_unique<PlayerCore>(media, volume);
     PlayerServices services;
+    services.playlist = &core->playlist;
+    services.playback = &core->playback;
     services.media = media;
     services.waveOut = volume;
     services.startEngine = startEngine;

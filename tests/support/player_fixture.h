@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
+#include "app/player_core.h"
 #include "support/scripted_device.h"
 #include "ui/main_window/form1.h"
 
@@ -40,6 +42,8 @@ protected:
     WaveOutVolume* volume = &waveOut;
     // What starts the engine once the window is seen (none for the scripted device).
     std::function<void()> startEngine;
+    // The core the window is handed, made as the program makes it (on media and volume).
+    std::unique_ptr<PlayerCore> core;
     QStringList reports;
     QTemporaryDir config;
     QTemporaryDir scratch;

@@ -48,6 +48,15 @@ TEST(CommandLineTest, OptionsAndArguments) {
     }
 }
 
+TEST(CommandLineTest, FreshIsAFlagOfItsOwnAndInTheUsage) {
+    EXPECT_TRUE(ParseCommandLine({"ksr", "--fresh"}).fresh);
+    const CommandLine withFiles = ParseCommandLine({"ksr", "a.mp3", "--fresh", "-e"});
+    EXPECT_TRUE(withFiles.fresh && withFiles.enqueue);
+    EXPECT_EQ(withFiles.arguments, std::vector<QByteArray>{"a.mp3"});
+    EXPECT_FALSE(ParseCommandLine({"ksr", "--", "--fresh"}).fresh);
+    EXPECT_TRUE(ParseCommandLine({"ksr", "--help"}).standardOutput.contains(QStringLiteral("--fresh")));
+}
+
 TEST(CommandLineTest, ArgumentsBecomeAbsolutePathsAndOtherSchemesAreRefused) {
     QTemporaryDir dir;
     const QByteArray root = QFile::encodeName(dir.path());

@@ -20,7 +20,8 @@ TForm1* Form1 = nullptr;
 
 TForm1::TForm1(const PlayerServices& services)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint),
-      Player(services.media, services.waveOut, Entries),
+      Entries(*services.playlist),
+      Player(*services.playback),
       State(Player.State),
       MediaPlayer1(services.media),
       WaveOut(services.waveOut) {
@@ -83,6 +84,7 @@ void TForm1::ReachScreen() {
 }
 
 TForm1::~TForm1() {
+    Player.Show({});  // the core outlives the window and must not reach its widgets
     TTimer::SetPace(nullptr);
     if (Form1 == this) Form1 = nullptr;
 }

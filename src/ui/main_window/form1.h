@@ -26,6 +26,9 @@ struct PlayerServices {
     MediaDevice* media = nullptr;
     WaveOutVolume* waveOut = nullptr;
     std::function<void()> startEngine;
+    // The core, made by the program and outliving the window.
+    Playlist* playlist = nullptr;
+    Playback* playback = nullptr;
 };
 
 class TForm1 : public QWidget {
@@ -35,9 +38,9 @@ public:
     ~TForm1() override;
 
     // The core under the window: the playlist its lists show, and playback, which owns the player
-    // state and the media device. The handlers forward to them.
-    Playlist Entries;
-    Playback Player;
+    // state and the media device. The handlers forward to them; the program owns both.
+    Playlist& Entries;
+    Playback& Player;
     PlayerState& State;
     QString Caption = QStringLiteral("Поле");  // kept, shows nowhere: the window has no title bar
 

@@ -1,0 +1,32 @@
+#include "app/kept_player.h"
+
+#include "media/media_device.h"
+#include "ui/main_window/form1.h"
+
+namespace ksr {
+
+bool WindowKeptPlayer::IsLoaded(int i) {
+    MediaDevice* device = playback_.Device();
+    return i >= 0 && i < form_->Entries.Count() && device->IsOpen() &&
+           form_->Entries.At(i).path == device->FileName();
+}
+
+int WindowKeptPlayer::ChosenEntry() {
+    // A row clicked while another plays is only selected: the playing one is what was left.
+    MediaDevice* device = playback_.Device();
+    const int mode = device->IsOpen() ? device->Mode() : ModeNotReady;
+    if (!IsLoaded(form_->ListBox1->ItemIndex()) && (mode == ModePlaying || mode == ModePaused)) {
+        const std::vector<PlaylistEntry>& entries = form_->Entries.Entries();
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (entries[i].path == device->FileName()) return int(i);
+    }
+    return form_->ListBox1->ItemIndex();
+}
+
+int WindowKeptPlayer::PositionMs(int entry) { return IsLoaded(entry) ? playback_.Device()->Position() : 0; }
+
+void WindowKeptPlayer::ChooseEntry(int index) { form_->ListBox1->SetItemIndex(index); }
+
+void WindowKeptPlayer::OpenChosenAt(int ms) { playback_.OpenTrackAt(ms); }
+
+}  // namespace ksr

@@ -1,0 +1,102 @@
+#include "session/kept_playlist.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "platform/errors.h"
+#include "platform/file_save.h"
+#include "platform/text_lines.h"
+#include "playlist/drops.h"
+#include "playlist/playlist.h"
+#include "session/kept_place.h"
+
+namespace ksr {
+namespace {
+
+QString ConfigFolder() {
+    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (base.isEmpty()) base = QDir::homePath() + QStringLiteral("/.config");
+    return base + QStringLiteral("/ksr3.1/");
+}
+
+// The kept files move aside under a name of their own, replacing what an earlier start set aside.
+KeptRestore Unusable(const KeptFiles& files, const QString& why) {
+    QStringList moved;
+    bool all = true;
+    for (const QString& path : {files.list, files.place}) {
+        if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) continue;
+        const QString aside = path + QStringLiteral(".broken");
+        QFile::remove(aside);
+        if (QFile::rename(path, aside)) moved << aside;
+        else all = false;
+    }
+    QString line = QStringLiteral("The kept playlist is not restored: %1").arg(why);
+    if (!moved.isEmpty()) line += QStringLiteral(" (kept as %1)").arg(moved.join(QStringLiteral(", ")));
+    if (!all) line += QStringLiteral("; it stays where it is and is not replaced at the end");
+    return {{line}, all};
+}
+
+}  // namespace
+
+KeptFiles KeptPlaylistFiles() {
+    const QString folder = ConfigFolder();
+    return {folder + QStringLiteral("playlist.pls"), folder + QStringLiteral("playing")};
+}
+
+KeptRestore RestoreKeptPlaylist(Playlist& playlist, KeptPlayer& player, const KeptFiles& files) {
+    const bool hasList = QFileInfo::exists(files.list), hasPlace = QFileInfo::exists(files.place);
+    if (!hasList && !hasPlace) return {};
+    if (!hasList) return Unusable(files, QStringLiteral("%1 is missing").arg(files.list));
+    QByteArray list, placeText;
+    if (const int err = ReadWholeFile(files.list, list); err != 0) {
+        return Unusable(files, QStringLiteral("%1: %2").arg(files.list, SystemErrorText(err)));
+    }
+    if (list.contains('\0')) return Unusable(files, QStringLiteral("%1 is no list of paths").arg(files.list));
+    if (!hasPlace) return Unusable(files, QStringLiteral("%1 is missing").arg(files.place));
+    if (const int err = ReadWholeFile(files.place, placeText); err != 0) {
+        return Unusable(files, QStringLiteral("%1: %2").arg(files.place, SystemErrorText(err)));
+    }
+    const KeptPlaceRead read = ParseKeptPlace(placeText);
+    if (!read.place) return Unusable(files, QStringLiteral("%1: %2").arg(files.place, read.error));
+    std::vector<PlaylistEntry> entries = EntriesOfList(SplitTextLines(list));
+    if (int(entries.size()) != read.place->entries) {
+        return Unusable(files, QStringLiteral("%1 holds %2 entries, %3 were kept")
+                                    .arg(files.list)
+                                    .arg(entries.size())
+                                    .arg(read.place->entries));
+    }
+    playlist.Replace(std::move(entries));
+    if (read.place->entry < 0) return {};
+    player.ChooseEntry(read.place->entry);
+    try {
+        player.OpenChosenAt(read.place->positionMs);
+    } catch (const KsrError& e) {
+        return {{e.message()}};
+    }
+    return {};
+}
+
+QStringList SaveKeptPlaylist(const Playlist& playlist, KeptPlayer& player, const KeptFiles& files) {
+    QDir().mkpath(QFileInfo(files.list).absolutePath());
+    KeptPlace place;
+    // The modes a later version wrote stay.
+    QByteArray old;
+    if (ReadWholeFile(files.place, old) == 0) {
+        if (const KeptPlaceRead read = ParseKeptPlace(old); read.place) place.otherKeys = read.place->otherKeys;
+    }
+    place.entries = playlist.Count();
+    const int chosen = player.ChosenEntry();
+    place.entry = chosen >= 0 && chosen < playlist.Count() ? chosen : -1;
+    place.positionMs = place.entry >= 0 ? player.PositionMs(place.entry) : 0;
+    try {
+        SaveTextLines(files.list, playlist.Paths());
+    } catch (const KsrError& e) {
+        return {e.message()};
+    }
+    const SaveResult saved = SaveFileContent(QFile::encodeName(files.place), FormatKeptPlace(place));
+    if (saved.error != 0) return {CannotCreateFileMessage(files.place, SystemErrorText(saved.error))};
+    return {};
+}
+
+}  // namespace ksr
