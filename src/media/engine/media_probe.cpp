@@ -11,8 +11,10 @@
 
 #include "media/readers/asf_file.h"
 #include "media/readers/byte_source.h"
+#include "media/readers/media_sniff.h"
 #include "media/readers/midi_file.h"
 #include "media/readers/mp3_frames.h"
+#include "media/readers/stream_lengths.h"
 #include "media/readers/wav_header.h"
 
 namespace ksr {
@@ -139,6 +141,24 @@ MediaProbe ProbeMedia(const QByteArray& path) {
             probe.lengthMs = asf->LengthMs();
         }
         return probe;
+    }
+    // Streams whose length their own headers or frames tell; the engine still decodes them.
+    const auto timed = [&](MediaKind kind, const std::optional<StreamLength>& length) {
+        probe.kind = kind;
+        if (length) probe.lengthMs = length->LengthMs();
+        return probe;
+    };
+    switch (SniffMedia(*file)) {
+    case SniffedMedia::Flac: return timed(MediaKind::Flac, ScanFlac(*file));
+    case SniffedMedia::Ogg: return timed(MediaKind::Ogg, ScanOgg(*file));
+    case SniffedMedia::Aiff: return timed(MediaKind::Aiff, ScanAiff(*file));
+    case SniffedMedia::Adts: {
+        const auto adts = ScanAdts(*file);
+        // Sound only, timed by its frames as an mp3 is: the engine is needed only to play it.
+        if (adts) probe.needsEngine = false;
+        return timed(MediaKind::Adts, adts);
+    }
+    default: break;
     }
     if (OtherContainer(p, n)) return probe;
     // Junk in front of the frames is believed only of a file that calls itself mp3.
