@@ -7,6 +7,7 @@
 
 #include "media/engine/gst_media_device.h"
 #include "media/engine/media_probe.h"
+#include "media/readers/wav_header.h"
 #include "support/media_maker.h"
 
 namespace ksr::test {
@@ -69,6 +70,48 @@ INSTANTIATE_TEST_SUITE_P(Formats, StreamLengthTest,
                                            LengthCase{AudioFormat::Opus, MediaKind::Ogg, true},
                                            LengthCase{AudioFormat::Aiff, MediaKind::Aiff, true}),
                          [](const auto& test) { return std::string(Extension(test.param.format) + 1); });
+
+// Big-endian wav as sox writes it, beside the same sound little-endian: the same length, and the
+// engine's copy holds the same samples as the little-endian file.
+TEST(RifxTest, BigEndianWavPlaysAsItsLittleEndianTwin) {
+    TempDir dir;
+    const struct {
+        std::vector<std::string> encoding;
+        size_t width;
+    } cases[] = {{{"-b", "16"}, 2}, {{"-b", "24"}, 3}, {{"-b", "32"}, 4}, {{"-e", "floating-point", "-b", "64"}, 8},
+                 {{"-b", "8", "-e", "unsigned"}, 1}};
+    for (const auto& [encoding, width] : cases) {
+        std::string what;
+        for (const auto& e : encoding) what += e + " ";
+        const std::string big = dir.file("big.wav"), little = dir.file("little.wav");
+        for (const auto& [path, order] : {std::pair{big, "-B"}, std::pair{little, "-L"}}) {
+            // No dither: the two files must hold the same samples.
+            std::vector<std::string> argv = {"sox", "-D", "-n", "-r", "22050", "-c", "3"};
+            argv.insert(argv.end(), encoding.begin(), encoding.end());
+            argv.insert(argv.end(), {order, path, "synth", "0.7", "sine", "440", "sine", "660", "sine", "880", "vol", "0.5"});
+            std::string output;
+            ASSERT_EQ(RunCommand(argv, &output), 0) << output;
+        }
+        const MediaProbe probe = ProbeMedia(Bytes(big));
+        ASSERT_TRUE(probe.lengthMs) << what;
+        EXPECT_EQ(*probe.lengthMs, *ProbeMedia(Bytes(little)).lengthMs) << what;
+        ASSERT_TRUE(probe.uri.startsWith("file:///proc/self/fd/")) << what;
+        // The samples of the copy and of the twin, wherever each file puts them.
+        auto samples = [](const std::string& path) {
+            const auto layout = ScanWavFile(Bytes(path));
+            std::ifstream in(path, std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            return layout ? bytes.substr(size_t(layout->dataOffset), size_t(layout->dataBytes)) : std::string();
+        };
+        const std::string copied = samples(probe.uri.mid(7).toStdString()), expected = samples(little);
+        EXPECT_EQ(copied.size(), size_t(22050 * 7 / 10) * 3 * width) << what;
+        EXPECT_TRUE(copied == expected) << what << ": the samples differ";
+        GstMediaDevice device;
+        device.SetFileName(Bytes(big));
+        device.Open();
+        EXPECT_EQ(device.Length(), 700) << what;
+    }
+}
 
 }  // namespace
 }  // namespace ksr::test

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Every format the engine plays, given as the file manager gives it: on the first launch's command
+# Every format the engine plays (and big-endian wav, which it does not), given as the file manager gives it: on the first launch's command
 # line, then one by one through a second launch, each under a name that says nothing of its
 # format, each heard at its own pitch; a file of no format named like one is refused in one line.
 set -u
@@ -27,14 +27,16 @@ for f in "${FORMATS[@]}"; do
   read -r name hz pipeline <<<"$f"
   tone "$M/$name" "$hz" "$pipeline" || fail "could not make $name"
 done
+# Big-endian wav (RIFX), as sox writes it when asked for big-endian samples.
+sox -n -r 44100 -c 2 -b 16 -B "$M/tone-rifx.wav" synth 20 sine 880 vol 0.5 || fail "could not make tone-rifx.wav"
 cp "$M/tone.flac" "$M/flac-without-extension"
 head -c 20000 /dev/urandom >"$M/noise.flac"
 
 ksr_start "$M/tone.flac"
-ksr_main_window || { fail "player window did not show"; cat "$E2E_TMP/ksr.err"; finish; exit 1; }
+wait_window "tone.flac - KSR3.1" 15 >/dev/null || { fail "no window for tone.flac"; cat "$E2E_TMP/ksr.err"; finish; exit 1; }
 if wait_for 330; then pass "tone.flac on the command line is heard"; else fail "tone.flac: heard $HZ Hz at $RMS: $(cat "$E2E_TMP/ksr.err")"; fi
 
-for f in "${FORMATS[@]:1}" "flac-without-extension 330"; do
+for f in "${FORMATS[@]:1}" "tone-rifx.wav 880" "flac-without-extension 330"; do
   read -r name hz _ <<<"$f"
   "$KSR_BIN" "$M/$name" >"$E2E_TMP/o2" 2>"$E2E_TMP/e2"; rc=$?
   [ "$rc" -eq 0 ] && [ ! -s "$E2E_TMP/e2" ] || fail "second launch with $name: rc $rc, $(cat "$E2E_TMP/e2")"

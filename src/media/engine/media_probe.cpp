@@ -70,8 +70,8 @@ bool StartsLikeMp3(const unsigned char* p, size_t n) {
     return n >= 3 && (std::memcmp(p, "ID3", 3) == 0 || (p[0] == 0xFF && (p[1] & 0xE0) == 0xE0));
 }
 
-void ProbeWav(FileBytes& file, MediaProbe* probe) {
-    const auto wav = ScanWav(file);
+void ProbeWav(FileBytes& file, MediaProbe* probe, bool bigEndian) {
+    const auto wav = bigEndian ? ScanRifx(file) : ScanWav(file);
     if (!wav) return;
     probe->kind = MediaKind::Wav;
     probe->lengthMs = wav->LengthMs();
@@ -84,8 +84,11 @@ void ProbeWav(FileBytes& file, MediaProbe* probe) {
         const auto header = PlainWavHeader(*wav);
         UseCopy(probe, [&](auto write) {
             if (!write(header.data(), header.size())) return false;
+            // Whole sample frames at a time, so that big-endian samples are turned around whole.
+            const uint64_t step = uint64_t(wav->blockAlign) * ((1 << 20) / uint64_t(std::max(wav->blockAlign, 1)));
             for (uint64_t at = 0; at < wav->dataBytes;) {
-                const auto part = file.Read(wav->dataOffset + at, size_t(std::min<uint64_t>(wav->dataBytes - at, 1 << 20)));
+                auto part = file.Read(wav->dataOffset + at, size_t(std::min<uint64_t>(wav->dataBytes - at, step)));
+                if (bigEndian) RifxToWav(part.data(), part.size(), wav->bitsPerSample);
                 if (part.empty() || !write(part.data(), part.size())) return false;
                 at += part.size();
             }
@@ -114,8 +117,9 @@ MediaProbe ProbeMedia(const QByteArray& path) {
     const unsigned char* p = head.data();
     const size_t n = head.size();
 
-    if (n >= 12 && std::memcmp(p, "RIFF", 4) == 0 && std::memcmp(p + 8, "WAVE", 4) == 0) {
-        ProbeWav(*file, &probe);
+    if (n >= 12 && (std::memcmp(p, "RIFF", 4) == 0 || std::memcmp(p, "RIFX", 4) == 0) &&
+        std::memcmp(p + 8, "WAVE", 4) == 0) {
+        ProbeWav(*file, &probe, p[3] == 'X');
         return probe;
     }
     if ((n >= 4 && std::memcmp(p, "MThd", 4) == 0) ||

@@ -14,18 +14,26 @@ namespace {
 // How many frames in a row make a run of MPEG or ADTS frames believable.
 constexpr int kChainedFrames = 3;
 
-// Frames chained from `at`, each where the one before says it ends (the end of the file ends
-// the chain too), up to kChainedFrames.
-template <class FrameBytes>
-bool Chains(ByteSource& bytes, uint64_t at, FrameBytes frameBytes) {
+// A frame's length in bytes (0: no frame) and the bits every frame of its stream shares.
+struct FrameKey {
+    uint64_t bytes = 0;
+    uint32_t key = 0;
+};
+
+// Frames chained from `at`, each where the one before says it ends and of the same stream (the
+// end of the file ends the chain too), up to kChainedFrames.
+template <class ReadFrame>
+bool Chains(ByteSource& bytes, uint64_t at, ReadFrame readFrame) {
     const uint64_t size = bytes.Size();
+    uint32_t key = 0;
     for (int k = 0; k < kChainedFrames; ++k) {
         if (at == size && k > 0) return true;
         const unsigned char* p = bytes.At(at, 7);
         if (!p) return false;
-        const uint64_t n = frameBytes(p);
-        if (n == 0 || n > size - at) return false;
-        at += n;
+        const FrameKey f = readFrame(p);
+        if (f.bytes == 0 || f.bytes > size - at || (k > 0 && f.key != key)) return false;
+        key = f.key;
+        at += f.bytes;
     }
     return true;
 }
@@ -56,9 +64,15 @@ SniffedMedia SniffMedia(ByteSource& bytes) {
     const unsigned char* p = bytes.At(*start, 4);
     if (!p) return SniffedMedia::None;
     if (Is(p, "fLaC")) return SniffedMedia::Flac;
-    if (Chains(bytes, *start, [](const unsigned char* q) { return uint64_t(ReadAdtsFrame(q, 7).bytes); }))
+    if (Chains(bytes, *start, [](const unsigned char* q) {
+            const AdtsFrame f = ReadAdtsFrame(q, 7);
+            return FrameKey{f.bytes, f.fixed};
+        }))
         return SniffedMedia::Adts;
-    if (Chains(bytes, *start, [](const unsigned char* q) { return uint64_t(Mp3FrameBytes(q)); }))
+    // Version, layer and rate stay the same along one stream.
+    if (Chains(bytes, *start, [](const unsigned char* q) {
+            return FrameKey{uint64_t(Mp3FrameBytes(q)), uint32_t(q[1] & 0xFE) << 8 | (q[2] & 0x0C)};
+        }))
         return SniffedMedia::Mp3;
     return SniffedMedia::None;
 }

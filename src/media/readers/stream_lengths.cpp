@@ -51,7 +51,9 @@ int ExtendedRate(const unsigned char* p) {
 
 int StreamLength::LengthMs() const {
     if (sampleRate <= 0 || samples <= 0) return 0;
-    return int(std::min<int64_t>((samples * 1000 + sampleRate / 2) / sampleRate, INT32_MAX));
+    const int64_t seconds = samples / sampleRate;
+    if (seconds >= INT32_MAX / 1000) return INT32_MAX;
+    return int(seconds * 1000 + ((samples % sampleRate) * 1000 + sampleRate / 2) / sampleRate);
 }
 
 std::optional<uint64_t> SkipId3v2(ByteSource& bytes) {
