@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "device_fixture.h"
 #include "media/engine/gst_media_device.h"
 #include "media/engine/media_probe.h"
 #include "media/readers/wav_header.h"
@@ -27,13 +28,11 @@ void CutTo(const std::string& from, const std::string& to, int percent) {
 struct LengthCase {
     AudioFormat format;
     MediaKind kind;
-    bool cutIsTimed;  // a file cut short is timed from what is left (FLAC's header tells the whole)
 };
 
-class StreamLengthTest : public ::testing::TestWithParam<LengthCase> {
-protected:
-    TempDir dir;
-};
+// On a sound server of its own, as a desktop has one: the engine's way without any is not
+// what is measured here.
+class StreamLengthTest : public SoundTest, public ::testing::WithParamInterface<LengthCase> {};
 
 TEST_P(StreamLengthTest, TheLengthIsWhatTheDecoderGives) {
     const LengthCase c = GetParam();
@@ -42,7 +41,7 @@ TEST_P(StreamLengthTest, TheLengthIsWhatTheDecoderGives) {
         MakeAudio(path, c.format, {{440, seconds / 2}, {0, 0.05}, {880, seconds / 2}});
         std::vector<std::pair<std::string, std::string>> files = {{path, "whole"}};
         // A short file is all headers and one page or packet: only a longer one is cut.
-        if (c.cutIsTimed && seconds > 1) {
+        if (seconds > 1) {
             const std::string cut = dir.file(std::string("cut") + Extension(c.format));
             CutTo(path, cut, 70);
             files.push_back({cut, "cut to 70 %"});
@@ -52,43 +51,55 @@ TEST_P(StreamLengthTest, TheLengthIsWhatTheDecoderGives) {
             EXPECT_EQ(probe.kind, c.kind) << file;
             EXPECT_TRUE(probe.lengthMs.has_value()) << file;
             const int decoded = DecodedMs(file);
-            GstMediaDevice device;
-            device.SetFileName(Bytes(file));
-            device.Open();
-            EXPECT_NEAR(device.Length(), decoded, Tolerance(decoded)) << Extension(c.format) << " " << seconds << " s " << what;
+            OpenFile(file);
+            EXPECT_NEAR(device->Length(), decoded, Tolerance(decoded)) << Extension(c.format) << " " << seconds << " s " << what;
             std::cout << Extension(c.format) << " " << seconds << " s " << what << ": decoded " << decoded
-                      << " ms, device " << device.Length() << " ms\n";
+                      << " ms, device " << device->Length() << " ms\n";
         }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, StreamLengthTest,
-                         ::testing::Values(LengthCase{AudioFormat::Wma, MediaKind::Asf, true},
-                                           LengthCase{AudioFormat::Aac, MediaKind::Adts, true},
-                                           LengthCase{AudioFormat::Flac, MediaKind::Flac, false},
-                                           LengthCase{AudioFormat::Vorbis, MediaKind::Ogg, true},
-                                           LengthCase{AudioFormat::Opus, MediaKind::Ogg, true},
-                                           LengthCase{AudioFormat::Aiff, MediaKind::Aiff, true}),
+                         ::testing::Values(LengthCase{AudioFormat::Wma, MediaKind::Asf},
+                                           LengthCase{AudioFormat::Aac, MediaKind::Adts},
+                                           LengthCase{AudioFormat::Flac, MediaKind::Flac},
+                                           LengthCase{AudioFormat::Vorbis, MediaKind::Ogg},
+                                           LengthCase{AudioFormat::Opus, MediaKind::Ogg},
+                                           LengthCase{AudioFormat::Aiff, MediaKind::Wav}),
                          [](const auto& test) { return std::string(Extension(test.param.format) + 1); });
 
-// Big-endian wav as sox writes it, beside the same sound little-endian: the same length, and the
-// engine's copy holds the same samples as the little-endian file.
-TEST(RifxTest, BigEndianWavPlaysAsItsLittleEndianTwin) {
+// Big-endian wav (RIFX) and AIFF as sox writes them, beside the same sound in a little-endian
+// wav: the same length, and the engine's copy holds the same samples as the little-endian file.
+TEST(BigEndianTest, RifxAndAiffPlayAsTheirLittleEndianTwin) {
     TempDir dir;
     const struct {
+        const char* file;
         std::vector<std::string> encoding;
         size_t width;
-    } cases[] = {{{"-b", "16"}, 2}, {{"-b", "24"}, 3}, {{"-b", "32"}, 4}, {{"-e", "floating-point", "-b", "64"}, 8},
-                 {{"-b", "8", "-e", "unsigned"}, 1}};
-    for (const auto& [encoding, width] : cases) {
-        std::string what;
-        for (const auto& e : encoding) what += e + " ";
-        const std::string big = dir.file("big.wav"), little = dir.file("little.wav");
-        for (const auto& [path, order] : {std::pair{big, "-B"}, std::pair{little, "-L"}}) {
+    } cases[] = {
+        {"big.wav", {"-b", "16", "-B"}, 2},
+        {"big.wav", {"-b", "24", "-B"}, 3},
+        {"big.wav", {"-b", "32", "-B"}, 4},
+        {"big.wav", {"-e", "floating-point", "-b", "64", "-B"}, 8},
+        {"big.wav", {"-b", "8", "-e", "unsigned", "-B"}, 1},
+        {"big.aiff", {"-b", "16"}, 2},
+        {"big.aiff", {"-b", "24"}, 3},
+        {"big.aiff", {"-b", "8"}, 1},
+    };
+    for (const auto& [file, encoding, width] : cases) {
+        std::string what = file;
+        for (const auto& e : encoding) what += " " + e;
+        const std::string big = dir.file(file), little = dir.file("little.wav");
+        for (const std::string& path : {big, little}) {
             // No dither: the two files must hold the same samples.
             std::vector<std::string> argv = {"sox", "-D", "-n", "-r", "22050", "-c", "3"};
             argv.insert(argv.end(), encoding.begin(), encoding.end());
-            argv.insert(argv.end(), {order, path, "synth", "0.7", "sine", "440", "sine", "660", "sine", "880", "vol", "0.5"});
+            if (path == little) {
+                if (argv.back() == "-B") argv.pop_back();
+                if (width == 1 && std::string(file) == "big.aiff") argv.insert(argv.end(), {"-e", "unsigned"});
+                argv.push_back("-L");
+            }
+            argv.insert(argv.end(), {path, "synth", "0.7", "sine", "440", "sine", "660", "sine", "880", "vol", "0.5"});
             std::string output;
             ASSERT_EQ(RunCommand(argv, &output), 0) << output;
         }

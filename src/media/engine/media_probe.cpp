@@ -70,31 +70,62 @@ bool StartsLikeMp3(const unsigned char* p, size_t n) {
     return n >= 3 && (std::memcmp(p, "ID3", 3) == 0 || (p[0] == 0xFF && (p[1] & 0xE0) == 0xE0));
 }
 
-void ProbeWav(FileBytes& file, MediaProbe* probe, bool bigEndian) {
-    const auto wav = bigEndian ? ScanRifx(file) : ScanWav(file);
-    if (!wav) return;
+// How samples are turned into a little-endian wav's.
+enum class SampleOrder { AsIs, BigEndian, BigEndianSigned8 };
+
+void ServeWav(FileBytes& file, MediaProbe* probe, const WavLayout& wav, SampleOrder order) {
     probe->kind = MediaKind::Wav;
-    probe->lengthMs = wav->LengthMs();
+    probe->lengthMs = wav.LengthMs();
     // Raw samples play as they are; a compressed stream is first tried on the engine's decoder.
-    probe->needsEngine = wav->samples >= 0 || wav->streamNs >= 0;
-    if (wav->feed == WavFeed::Streamed) {
+    probe->needsEngine = wav.samples >= 0 || wav.streamNs >= 0;
+    if (wav.feed == WavFeed::Streamed) {
         probe->uri = "push" + probe->uri;
-    } else if (wav->feed == WavFeed::Rewritten) {
-        if (qint64(wav->dataBytes) > kMaxEngineCopy) return;
-        const auto header = PlainWavHeader(*wav);
+    } else if (wav.feed == WavFeed::Rewritten) {
+        if (qint64(wav.dataBytes) > kMaxEngineCopy) return;
+        const auto header = PlainWavHeader(wav);
         UseCopy(probe, [&](auto write) {
             if (!write(header.data(), header.size())) return false;
             // Whole sample frames at a time, so that big-endian samples are turned around whole.
-            const uint64_t step = uint64_t(wav->blockAlign) * ((1 << 20) / uint64_t(std::max(wav->blockAlign, 1)));
-            for (uint64_t at = 0; at < wav->dataBytes;) {
-                auto part = file.Read(wav->dataOffset + at, size_t(std::min<uint64_t>(wav->dataBytes - at, step)));
-                if (bigEndian) RifxToWav(part.data(), part.size(), wav->bitsPerSample);
+            const uint64_t step = uint64_t(wav.blockAlign) * ((1 << 20) / uint64_t(std::max(wav.blockAlign, 1)));
+            for (uint64_t at = 0; at < wav.dataBytes;) {
+                auto part = file.Read(wav.dataOffset + at, size_t(std::min<uint64_t>(wav.dataBytes - at, step)));
+                if (order != SampleOrder::AsIs) RifxToWav(part.data(), part.size(), wav.bitsPerSample);
+                // A wav's 8-bit samples are unsigned.
+                if (order == SampleOrder::BigEndianSigned8 && wav.bitsPerSample == 8)
+                    for (unsigned char& b : part) b ^= 0x80;
                 if (part.empty() || !write(part.data(), part.size())) return false;
                 at += part.size();
             }
             return true;
         });
     }
+}
+
+void ProbeWav(FileBytes& file, MediaProbe* probe, bool bigEndian) {
+    if (const auto wav = bigEndian ? ScanRifx(file) : ScanWav(file))
+        ServeWav(file, probe, *wav, bigEndian ? SampleOrder::BigEndian : SampleOrder::AsIs);
+}
+
+// AIFF's plain samples go to the engine as a wav: one parser for both, the one gapless knows.
+void ProbeAiff(FileBytes& file, MediaProbe* probe) {
+    AiffSound sound;
+    const auto aiff = ScanAiff(file, &sound);
+    probe->kind = MediaKind::Aiff;
+    if (!aiff) return;
+    probe->lengthMs = aiff->LengthMs();
+    if (!sound.plain || aiff->channels > 8 || aiff->sampleRate < 1000 || aiff->sampleRate > 384000) return;
+    WavLayout wav;
+    wav.format = 1;
+    wav.channels = aiff->channels;
+    wav.sampleRate = aiff->sampleRate;
+    wav.bitsPerSample = sound.bytesPerSample * 8;
+    wav.blockAlign = aiff->channels * sound.bytesPerSample;
+    wav.byteRate = uint32_t(uint64_t(wav.sampleRate) * uint64_t(wav.blockAlign));
+    wav.dataOffset = sound.dataOffset;
+    wav.dataBytes = sound.dataBytes;
+    wav.feed = WavFeed::Rewritten;
+    if (qint64(wav.dataBytes) > kMaxEngineCopy) return;  // the engine's own parser, as it is
+    ServeWav(file, probe, wav, sound.littleEndian ? SampleOrder::AsIs : SampleOrder::BigEndianSigned8);
 }
 
 }  // namespace
@@ -155,7 +186,9 @@ MediaProbe ProbeMedia(const QByteArray& path) {
     switch (SniffMedia(*file)) {
     case SniffedMedia::Flac: return timed(MediaKind::Flac, ScanFlac(*file));
     case SniffedMedia::Ogg: return timed(MediaKind::Ogg, ScanOgg(*file));
-    case SniffedMedia::Aiff: return timed(MediaKind::Aiff, ScanAiff(*file));
+    case SniffedMedia::Aiff:
+        ProbeAiff(*file, &probe);
+        return probe;
     case SniffedMedia::Adts: {
         const auto adts = ScanAdts(*file);
         // Sound only, timed by its frames as an mp3 is: the engine is needed only to play it.

@@ -47,6 +47,57 @@ int ExtendedRate(const unsigned char* p) {
     return int(mantissa >> (63 - exponent));
 }
 
+uint8_t Crc8(const unsigned char* p, size_t n) {
+    uint8_t crc = 0;
+    for (size_t i = 0; i < n; ++i) {
+        crc ^= p[i];
+        for (int b = 0; b < 8; ++b) crc = uint8_t((crc & 0x80) ? (crc << 1) ^ 0x07 : crc << 1);
+    }
+    return crc;
+}
+
+// The FLAC frame header at p (n bytes there): the first sample it holds and how many, or false.
+bool FlacFrameAt(const unsigned char* p, size_t n, int fixedBlock, int64_t* first, int* count) {
+    if (n < 6 || p[0] != 0xFF || (p[1] & 0xFE) != 0xF8 || (p[3] & 1) || (p[2] & 0x0F) == 15 || (p[3] >> 4) >= 11 ||
+        ((p[3] >> 1) & 7) == 3)
+        return false;
+    const int sizeCode = p[2] >> 4;
+    if (sizeCode == 0) return false;
+    // The frame or sample number, UTF-8 coded.
+    size_t i = 4;
+    int extra = 0;
+    uint64_t number = p[i];
+    if (number >= 0x80) {
+        if ((number & 0xE0) == 0xC0) extra = 1, number &= 0x1F;
+        else if ((number & 0xF0) == 0xE0) extra = 2, number &= 0x0F;
+        else if ((number & 0xF8) == 0xF0) extra = 3, number &= 0x07;
+        else if ((number & 0xFC) == 0xF8) extra = 4, number &= 0x03;
+        else if ((number & 0xFE) == 0xFC) extra = 5, number &= 0x01;
+        else if (number == 0xFE) extra = 6, number = 0;
+        else return false;
+    }
+    ++i;
+    for (int k = 0; k < extra; ++k, ++i) {
+        if (i >= n || (p[i] & 0xC0) != 0x80) return false;
+        number = number << 6 | (p[i] & 0x3F);
+    }
+    int block = sizeCode == 1 ? 192 : sizeCode <= 5 ? 576 << (sizeCode - 2) : sizeCode >= 8 ? 256 << (sizeCode - 8) : 0;
+    if (sizeCode == 6 || sizeCode == 7) {
+        const size_t w = size_t(sizeCode - 5);
+        if (i + w > n) return false;
+        block = int(Be(p + i, int(w))) + 1;
+        i += w;
+    }
+    const int rateCode = p[2] & 0x0F;
+    i += rateCode == 12 ? 1 : (rateCode == 13 || rateCode == 14) ? 2 : 0;
+    if (i >= n || Crc8(p, i) != p[i]) return false;
+    const bool variable = p[1] & 1;
+    if (!variable && fixedBlock <= 0) return false;
+    *first = variable ? int64_t(number) : int64_t(number) * fixedBlock;
+    *count = block;
+    return true;
+}
+
 }  // namespace
 
 int StreamLength::LengthMs() const {
@@ -129,6 +180,22 @@ std::optional<StreamLength> ScanFlac(ByteSource& bytes) {
     if (!p || std::memcmp(p, "fLaC", 4) != 0 || (p[4] & 0x7F) != 0 || Be(p + 5, 3) < 34) return std::nullopt;
     StreamLength length;
     if (!ReadFlacInfo(p + 8, &length)) return std::nullopt;
+    const int minBlock = int(Be(p + 8, 2)), maxBlock = int(Be(p + 10, 2));
+    // A file cut short still declares the whole: its last frame header says where it really
+    // ends. The frame the cut goes through is not decoded.
+    const uint64_t size = bytes.Size(), from = size > kOggTail ? size - kOggTail : *start;
+    const unsigned char* tail = bytes.At(from, size_t(size - from));
+    if (!tail) return length;
+    const size_t n = size_t(size - from);
+    for (size_t i = n >= 6 ? n - 6 + 1 : 0; i-- > 0;) {
+        int64_t first = 0;
+        int count = 0;
+        if (tail[i] != 0xFF || !FlacFrameAt(tail + i, n - i, minBlock == maxBlock ? minBlock : 0, &first, &count))
+            continue;
+        if (first >= length.samples) continue;  // no frame of this stream
+        if (first + count < length.samples) length.samples = std::max<int64_t>(first, 1);
+        break;
+    }
     return length;
 }
 
@@ -193,7 +260,7 @@ std::optional<StreamLength> ScanOgg(ByteSource& bytes) {
     return length;
 }
 
-std::optional<StreamLength> ScanAiff(ByteSource& bytes) {
+std::optional<StreamLength> ScanAiff(ByteSource& bytes, AiffSound* sound) {
     const uint64_t size = bytes.Size();
     const unsigned char* h = bytes.At(0, 12);
     if (!h || std::memcmp(h, "FORM", 4) != 0) return std::nullopt;
@@ -203,7 +270,8 @@ std::optional<StreamLength> ScanAiff(ByteSource& bytes) {
     bool plain = !aifc;
     int depth = 0;
     uint64_t soundBytes = 0;
-    bool comm = false, sound = false;
+    bool comm = false, found = false, littleEndian = false;
+    uint64_t soundAt = 0;
     for (uint64_t at = 12; at + 8 <= size;) {
         const unsigned char* c = bytes.At(at, 8);
         if (!c) break;
@@ -216,9 +284,10 @@ std::optional<StreamLength> ScanAiff(ByteSource& bytes) {
             length.samples = int64_t(Be(b + 2, 4));
             depth = int(Be(b + 6, 2));
             length.sampleRate = ExtendedRate(b + 8);
-            if (aifc && n >= 22)
-                plain = std::memcmp(b + 18, "NONE", 4) == 0 || std::memcmp(b + 18, "sowt", 4) == 0 ||
-                        std::memcmp(b + 18, "twos", 4) == 0 || std::memcmp(b + 18, "raw ", 4) == 0;
+            if (aifc && n >= 22) {
+                littleEndian = std::memcmp(b + 18, "sowt", 4) == 0;
+                plain = littleEndian || std::memcmp(b + 18, "NONE", 4) == 0 || std::memcmp(b + 18, "twos", 4) == 0;
+            }
             comm = true;
         } else if (std::memcmp(c, "SSND", 4) == 0 && n >= 8) {
             const unsigned char* b = bytes.At(bodyAt, 8);
@@ -226,15 +295,23 @@ std::optional<StreamLength> ScanAiff(ByteSource& bytes) {
             const uint64_t offset = Be(b, 4);
             const uint64_t present = std::min(n, size - bodyAt);
             soundBytes = present > 8 + offset ? present - 8 - offset : 0;
-            sound = true;
+            soundAt = bodyAt + 8 + offset;
+            found = true;
         }
         if (n > size - bodyAt) break;
         at = bodyAt + n + (n & 1);
     }
-    if (!comm || !sound || length.sampleRate <= 0 || length.channels <= 0) return std::nullopt;
+    if (!comm || !found || length.sampleRate <= 0 || length.channels <= 0) return std::nullopt;
     if (plain && depth > 0 && depth <= 32) {
         const uint64_t frame = uint64_t(length.channels) * uint64_t((depth + 7) / 8);
         length.samples = std::min<int64_t>(length.samples, int64_t(soundBytes / frame));
+        if (sound && length.samples > 0) {
+            sound->plain = true;
+            sound->littleEndian = littleEndian;
+            sound->bytesPerSample = (depth + 7) / 8;
+            sound->dataOffset = soundAt;
+            sound->dataBytes = uint64_t(length.samples) * frame;
+        }
     }
     if (length.samples <= 0) return std::nullopt;
     return length;

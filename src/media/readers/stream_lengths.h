@@ -22,14 +22,23 @@ std::optional<uint64_t> SkipId3v2(ByteSource& bytes);
 
 // ADTS AAC: every frame from the first to the last one that chains, 1024 samples a block.
 std::optional<StreamLength> ScanAdts(ByteSource& bytes);
-// FLAC: the total samples of STREAMINFO (nothing when the encoder left it 0).
+// FLAC: the total samples of STREAMINFO (nothing when the encoder left it 0), or fewer when
+// the last frame header shows the file cut short.
 std::optional<StreamLength> ScanFlac(ByteSource& bytes);
 // Ogg with one logical stream of Vorbis, Opus or FLAC: the last page's granule position (less
 // Opus's pre-skip, at 48 kHz). Several streams (a video, chained files) are the engine's to time.
 std::optional<StreamLength> ScanOgg(ByteSource& bytes);
 // AIFF and AIFC: the sample frames of COMM, no more than the sound data present holds when the
 // samples are plain.
-std::optional<StreamLength> ScanAiff(ByteSource& bytes);
+// sound, when given, gets where the samples are and how they are stored.
+struct AiffSound {
+    bool plain = false;         // PCM as it is: the samples can be copied into a wav
+    bool littleEndian = false;  // AIFC "sowt"
+    int bytesPerSample = 0;
+    uint64_t dataOffset = 0;
+    uint64_t dataBytes = 0;  // whole sample frames only
+};
+std::optional<StreamLength> ScanAiff(ByteSource& bytes, AiffSound* sound = nullptr);
 
 // One ADTS frame header at p (n bytes there): its length in bytes and samples, or 0.
 struct AdtsFrame {

@@ -320,7 +320,8 @@ std::optional<WavLayout> ScanRifx(ByteSource& bytes) {
             const bool pcm = w.format == kPcm && (w.bitsPerSample == 8 || w.bitsPerSample == 16 ||
                                                   w.bitsPerSample == 24 || w.bitsPerSample == 32);
             const bool real = w.format == kFloat && (w.bitsPerSample == 32 || w.bitsPerSample == 64);
-            if (!(pcm || real) || w.channels < 1 || w.channels > 32 || w.sampleRate <= 0 ||
+            // The same bounds as a little-endian file's: the copy must read as one.
+            if (!(pcm || real) || w.channels < 1 || w.channels > 8 || w.sampleRate < 1000 || w.sampleRate > 384000 ||
                 w.blockAlign != w.channels * width)
                 return std::nullopt;
             w.dataOffset = at + 8;
