@@ -25,9 +25,15 @@ constexpr qint64 kJumpToleranceMs = 1500;
 }  // namespace
 
 QStringList SupportedMimeTypes() {
-    return {QStringLiteral("audio/mpeg"),    QStringLiteral("audio/x-wav"),     QStringLiteral("audio/x-ms-wma"),
+    // The same as the desktop entry's MimeType.
+    return {QStringLiteral("audio/mpeg"), QStringLiteral("audio/x-wav"), QStringLiteral("audio/x-ms-wma"),
             QStringLiteral("video/x-ms-wmv"), QStringLiteral("video/x-ms-asf"), QStringLiteral("audio/midi"),
-            QStringLiteral("audio/x-midi"),  QStringLiteral("audio/x-scpls")};
+            QStringLiteral("audio/x-midi"), QStringLiteral("audio/flac"), QStringLiteral("audio/x-flac"),
+            QStringLiteral("audio/ogg"), QStringLiteral("audio/x-vorbis+ogg"), QStringLiteral("audio/x-opus+ogg"),
+            QStringLiteral("audio/mp4"), QStringLiteral("audio/x-m4a"), QStringLiteral("audio/aac"),
+            QStringLiteral("audio/x-aiff"), QStringLiteral("video/mp4"), QStringLiteral("video/x-matroska"),
+            QStringLiteral("video/webm"), QStringLiteral("video/x-msvideo"), QStringLiteral("audio/x-mpegurl"),
+            QStringLiteral("application/vnd.apple.mpegurl"), QStringLiteral("application/xspf+xml"), QStringLiteral("audio/x-scpls")};
 }
 
 Mpris::Mpris(PlayerCommands* player, RequestQueue* requests, QObject* parent)

@@ -1,10 +1,12 @@
 // What a dropped path, or one named on the command line, adds to the playlist: as the open-file
-// command names them, a folder with its media files, a list file with its entries.
+// command names them, a folder with its media files, a list file with its entries, and any
+// other file whose content is media.
 #include "playlist/drops.h"
 
 #include <QFile>
 #include <sys/stat.h>
 
+#include "media/readers/media_sniff.h"
 #include "platform/file_system.h"
 #include "playlist/display_name.h"
 #include "playlist/formats/playlist_reader.h"
@@ -35,6 +37,9 @@ std::vector<PlaylistEntry> EntriesNamedBy(const QByteArray& path, const QString&
         PlaylistRead list = ReadPlaylistFile(QFile::decodeName(path));
         entries = EntriesOfList(std::move(list.paths));
         reports << list.reports;
+    } else if (S_ISREG(st.st_mode) && SniffMediaFile(path) != SniffedMedia::None) {
+        // Whatever its name, a file whose content is media plays.
+        entries.push_back({path, ExtractName(path)});
     }
     return entries;
 }

@@ -9,8 +9,8 @@
 namespace ksr {
 
 // The entries a path names, as a drop or the command line hands it: a folder's files that match
-// mediaMask (by bare name within the folder), a media file, a list file's entries. Anything
-// else names none. A list file that cannot be read raises KsrError; what a list left out goes to
+// mediaMask (by bare name within the folder), a media file (by its name or, failing that, by
+// its content), a list file's entries. Anything else names none. A list file that cannot be read raises KsrError; what a list left out goes to
 // reports.
 std::vector<PlaylistEntry> EntriesNamedBy(const QByteArray& path, const QString& mediaMask, QStringList& reports);
 

@@ -40,8 +40,11 @@ done <"$PREFIX/share/ksr3.1/Bin/skins/skins.txt"
 D="$PREFIX/share/applications/$ID.desktop"
 desktop-file-validate "$D" >"$E2E_TMP/dfv" 2>&1 && [ ! -s "$E2E_TMP/dfv" ] && pass "desktop-file-validate" || fail "desktop-file-validate: $(cat "$E2E_TMP/dfv")"
 check_eq "$(sed -n 's/^Exec=//p' "$D")" "ksr %U" "Exec takes URIs"
-check_eq "$(sed -n 's/^MimeType=//p' "$D")" \
-  "audio/mpeg;audio/x-wav;audio/x-ms-wma;video/x-ms-wmv;video/x-ms-asf;audio/midi;audio/x-midi;audio/x-scpls;" "MimeType"
+# Every type the player plays by content, and the list files it reads.
+MIME_TYPES="audio/mpeg;audio/x-wav;audio/x-ms-wma;video/x-ms-wmv;video/x-ms-asf;audio/midi;audio/x-midi;audio/flac;audio/x-flac;audio/ogg;audio/x-vorbis+ogg;audio/x-opus+ogg;audio/mp4;audio/x-m4a;audio/aac;audio/x-aiff;video/mp4;video/x-matroska;video/webm;video/x-msvideo;audio/x-mpegurl;application/vnd.apple.mpegurl;application/xspf+xml;audio/x-scpls;"
+check_eq "$(sed -n 's/^MimeType=//p' "$D")" "$MIME_TYPES" "MimeType"
+check_eq "$(sed -n 's/.*<mediatype>\(.*\)<\/mediatype>.*/\1;/p' "$PREFIX/share/metainfo/$ID.metainfo.xml" | tr -d '\n')" \
+  "$MIME_TYPES" "the metainfo provides the desktop entry's types"
 appstreamcli validate --no-net "$PREFIX/share/metainfo/$ID.metainfo.xml" >"$E2E_TMP/asv" 2>&1 && pass "appstreamcli validate" \
   || fail "appstreamcli validate: $(cat "$E2E_TMP/asv")"
 

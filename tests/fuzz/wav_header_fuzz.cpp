@@ -5,6 +5,9 @@
 
 #include <QFile>
 
+#include <algorithm>
+
+#include "media/readers/byte_source.h"
 #include "media/readers/wav_header.h"
 #include "support/media_maker.h"
 
@@ -24,13 +27,44 @@ std::vector<QByteArray> Seeds() {
     f32[34] = 32;
     QByteArray padded = wav.left(wav.size() - 1) + '\0';
     QByteArray withList = wav.left(36) + QByteArray("LIST\x04\x00\x00\x00INFO", 12) + wav.mid(36);
-    return {wav, f32, wav.left(wav.size() / 2), padded, withList};
+    // The same sound big-endian (RIFX): the header's fields and the samples turned around.
+    QByteArray rifx = wav;
+    rifx[3] = 'X';
+    for (int at : {4, 16, 24, 28, 40}) std::reverse(rifx.begin() + at, rifx.begin() + at + 4);
+    for (int at : {20, 22, 32, 34}) std::reverse(rifx.begin() + at, rifx.begin() + at + 2);
+    for (qsizetype at = 44; at + 2 <= rifx.size(); at += 2) std::swap(rifx[at], rifx[at + 1]);
+    return {wav, f32, wav.left(wav.size() / 2), padded, withList, rifx, rifx.left(rifx.size() / 3 + 1)};
 }
 
 }  // namespace ksr::fuzz
 
+namespace {
+
+// A big-endian wav: whole sample frames of plain PCM or float inside the bytes, always given to
+// the engine as a plain copy that reads back as such.
+void CheckRifx(const uint8_t* data, size_t size) {
+    using namespace ksr;
+    MemoryBytes bytes(data, size);
+    const std::optional<WavLayout> rifx = ScanRifx(bytes);
+    if (!rifx) return;
+    KSR_FUZZ_CHECK(rifx->feed == WavFeed::Rewritten && rifx->samples < 0 && rifx->streamNs < 0);
+    KSR_FUZZ_CHECK(rifx->format == 1 || rifx->format == 3);
+    KSR_FUZZ_CHECK(rifx->blockAlign > 0 && rifx->dataBytes > 0 && rifx->dataBytes % uint64_t(rifx->blockAlign) == 0);
+    KSR_FUZZ_CHECK(rifx->dataOffset >= 20 && rifx->dataOffset + rifx->dataBytes <= size);
+    std::vector<unsigned char> copy = PlainWavHeader(*rifx);
+    const size_t head = copy.size();
+    copy.insert(copy.end(), data + rifx->dataOffset, data + rifx->dataOffset + rifx->dataBytes);
+    RifxToWav(copy.data() + head, copy.size() - head, rifx->bitsPerSample);
+    const std::optional<WavLayout> clean = ScanWav(copy.data(), copy.size());
+    KSR_FUZZ_CHECK(clean && clean->feed == WavFeed::File && clean->dataBytes == rifx->dataBytes);
+    KSR_FUZZ_CHECK(clean->LengthMs() == rifx->LengthMs());
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace ksr;
+    CheckRifx(data, size);
     const std::optional<WavLayout> layout = ScanWav(data, size);
 
     const QString path = fuzz::WriteScratch(QStringLiteral("input.wav"), fuzz::Bytes(data, size));

@@ -134,6 +134,12 @@ const char* Extension(AudioFormat format) {
     case AudioFormat::Mp3Vbr:
     case AudioFormat::Mp3Xing: return ".mp3";
     case AudioFormat::Wma: return ".wma";
+    case AudioFormat::Flac: return ".flac";
+    case AudioFormat::Vorbis: return ".ogg";
+    case AudioFormat::Opus: return ".opus";
+    case AudioFormat::M4a: return ".m4a";
+    case AudioFormat::Aac: return ".aac";
+    case AudioFormat::Aiff: return ".aiff";
     }
     return "";
 }
@@ -158,6 +164,24 @@ void MakeAudio(const std::string& path, AudioFormat format, const std::vector<To
         break;
     case AudioFormat::Wma:
         p.insert(p.end(), {"avenc_wmav2", "!", "asfmux"});
+        break;
+    case AudioFormat::Flac:
+        p.insert(p.end(), {"flacenc"});
+        break;
+    case AudioFormat::Vorbis:
+        p.insert(p.end(), {"vorbisenc", "!", "oggmux"});
+        break;
+    case AudioFormat::Opus:
+        p.insert(p.end(), {"audioresample", "!", "opusenc", "!", "oggmux"});
+        break;
+    case AudioFormat::M4a:
+        p.insert(p.end(), {"avenc_aac", "!", "mp4mux"});
+        break;
+    case AudioFormat::Aac:
+        p.insert(p.end(), {"avenc_aac", "!", "aacparse", "!", "audio/mpeg,stream-format=adts"});
+        break;
+    case AudioFormat::Aiff:
+        p.insert(p.end(), {"aiffmux"});
         break;
     case AudioFormat::Wav: break;
     }

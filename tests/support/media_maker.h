@@ -16,9 +16,15 @@ enum class AudioFormat {
     Mp3Vbr,  // variable bit rate WITHOUT a Xing header: the engine has to guess its length
     Mp3Xing, // variable bit rate with a Xing header frame
     Wma,     // WMA v2 in ASF
+    Flac,    // FLAC, native
+    Vorbis,  // Vorbis in Ogg
+    Opus,    // Opus in Ogg (48 kHz inside)
+    M4a,     // AAC in MP4
+    Aac,     // AAC in ADTS frames, no container
+    Aiff,    // 16-bit big-endian PCM in AIFF
 };
 
-const char* Extension(AudioFormat format);  // ".wav", ".mp3", ".wma"
+const char* Extension(AudioFormat format);  // ".wav", ".mp3", ".wma", ".flac", ...
 
 // One stretch of sound: a sine at hz (0 = silence), or white noise.
 struct ToneSegment {

@@ -79,12 +79,11 @@ void GstMediaDevice::Open() {
         return;
     }
     try {
-        OpenWithEngine();
+        OpenWithEngine(probe.lengthMs);
     } catch (...) {
         engine_copy_.reset();
         throw;
     }
-    if (probe.lengthMs) length_ = *probe.lengthMs;
 }
 
 void GstMediaDevice::StandOpenAtStart(int lengthMs) {
@@ -104,7 +103,7 @@ void GstMediaDevice::FailOpen(const QString& text) {
     throw KsrError(text);
 }
 
-void GstMediaDevice::OpenWithEngine() {
+void GstMediaDevice::OpenWithEngine(std::optional<int> readerMs) {
     if (!BuildPipeline()) FailOpen(QString::fromLatin1(kNoMediaEngine));
     gapless_->AllowTurn(false);
     const bool asked = pipeline_->SetState(Pipeline::State::Paused);
@@ -119,7 +118,10 @@ void GstMediaDevice::OpenWithEngine() {
         const bool ours = reached == Pipeline::Wait::TimedOut || !pipeline_->Refusal().isEmpty() || news.error.isEmpty();
         FailOpen(ours ? QString::fromLatin1(kUnknownErrorCode) : news.error);
     }
-    ReadLength();
+    if (readerMs)
+        length_ = *readerMs;
+    else
+        ReadLength();
     position_.Set(0);
     pipeline_at_ = 0;
 

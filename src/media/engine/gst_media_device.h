@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 #include "media/engine/element_position.h"
 #include "media/engine/gapless_queue.h"
@@ -68,7 +69,8 @@ private:
     // The prologue of the transport's requests; false when the device already stands where the
     // request would put it (a seek to `ms`, or a play), so there is nothing more to do.
     bool BeginRequest(Request request, int ms = 0);
-    void OpenWithEngine();
+    // readerMs: the length the readers found, if any; the engine is then not waited on for one.
+    void OpenWithEngine(std::optional<int> readerMs);
     bool BuildPipeline();
     void DestroyPipeline();
     // Open and stopped at its start; where a pipeline stands is not known yet.

@@ -11,8 +11,10 @@
 
 #include "media/readers/asf_file.h"
 #include "media/readers/byte_source.h"
+#include "media/readers/media_sniff.h"
 #include "media/readers/midi_file.h"
 #include "media/readers/mp3_frames.h"
+#include "media/readers/stream_lengths.h"
 #include "media/readers/wav_header.h"
 
 namespace ksr {
@@ -68,28 +70,62 @@ bool StartsLikeMp3(const unsigned char* p, size_t n) {
     return n >= 3 && (std::memcmp(p, "ID3", 3) == 0 || (p[0] == 0xFF && (p[1] & 0xE0) == 0xE0));
 }
 
-void ProbeWav(FileBytes& file, MediaProbe* probe) {
-    const auto wav = ScanWav(file);
-    if (!wav) return;
+// How samples are turned into a little-endian wav's.
+enum class SampleOrder { AsIs, BigEndian, BigEndianSigned8 };
+
+void ServeWav(FileBytes& file, MediaProbe* probe, const WavLayout& wav, SampleOrder order) {
     probe->kind = MediaKind::Wav;
-    probe->lengthMs = wav->LengthMs();
+    probe->lengthMs = wav.LengthMs();
     // Raw samples play as they are; a compressed stream is first tried on the engine's decoder.
-    probe->needsEngine = wav->samples >= 0 || wav->streamNs >= 0;
-    if (wav->feed == WavFeed::Streamed) {
+    probe->needsEngine = wav.samples >= 0 || wav.streamNs >= 0;
+    if (wav.feed == WavFeed::Streamed) {
         probe->uri = "push" + probe->uri;
-    } else if (wav->feed == WavFeed::Rewritten) {
-        if (qint64(wav->dataBytes) > kMaxEngineCopy) return;
-        const auto header = PlainWavHeader(*wav);
+    } else if (wav.feed == WavFeed::Rewritten) {
+        if (qint64(wav.dataBytes) > kMaxEngineCopy) return;
+        const auto header = PlainWavHeader(wav);
         UseCopy(probe, [&](auto write) {
             if (!write(header.data(), header.size())) return false;
-            for (uint64_t at = 0; at < wav->dataBytes;) {
-                const auto part = file.Read(wav->dataOffset + at, size_t(std::min<uint64_t>(wav->dataBytes - at, 1 << 20)));
+            // Whole sample frames at a time, so that big-endian samples are turned around whole.
+            const uint64_t step = uint64_t(wav.blockAlign) * ((1 << 20) / uint64_t(std::max(wav.blockAlign, 1)));
+            for (uint64_t at = 0; at < wav.dataBytes;) {
+                auto part = file.Read(wav.dataOffset + at, size_t(std::min<uint64_t>(wav.dataBytes - at, step)));
+                if (order != SampleOrder::AsIs) RifxToWav(part.data(), part.size(), wav.bitsPerSample);
+                // A wav's 8-bit samples are unsigned.
+                if (order == SampleOrder::BigEndianSigned8 && wav.bitsPerSample == 8)
+                    for (unsigned char& b : part) b ^= 0x80;
                 if (part.empty() || !write(part.data(), part.size())) return false;
                 at += part.size();
             }
             return true;
         });
     }
+}
+
+void ProbeWav(FileBytes& file, MediaProbe* probe, bool bigEndian) {
+    if (const auto wav = bigEndian ? ScanRifx(file) : ScanWav(file))
+        ServeWav(file, probe, *wav, bigEndian ? SampleOrder::BigEndian : SampleOrder::AsIs);
+}
+
+// AIFF's plain samples go to the engine as a wav: one parser for both, the one gapless knows.
+void ProbeAiff(FileBytes& file, MediaProbe* probe) {
+    AiffSound sound;
+    const auto aiff = ScanAiff(file, &sound);
+    probe->kind = MediaKind::Aiff;
+    if (!aiff) return;
+    probe->lengthMs = aiff->LengthMs();
+    if (!sound.plain || aiff->channels > 8 || aiff->sampleRate < 1000 || aiff->sampleRate > 384000) return;
+    WavLayout wav;
+    wav.format = 1;
+    wav.channels = aiff->channels;
+    wav.sampleRate = aiff->sampleRate;
+    wav.bitsPerSample = sound.bytesPerSample * 8;
+    wav.blockAlign = aiff->channels * sound.bytesPerSample;
+    wav.byteRate = uint32_t(uint64_t(wav.sampleRate) * uint64_t(wav.blockAlign));
+    wav.dataOffset = sound.dataOffset;
+    wav.dataBytes = sound.dataBytes;
+    wav.feed = WavFeed::Rewritten;
+    if (qint64(wav.dataBytes) > kMaxEngineCopy) return;  // the engine's own parser, as it is
+    ServeWav(file, probe, wav, sound.littleEndian ? SampleOrder::AsIs : SampleOrder::BigEndianSigned8);
 }
 
 }  // namespace
@@ -112,8 +148,9 @@ MediaProbe ProbeMedia(const QByteArray& path) {
     const unsigned char* p = head.data();
     const size_t n = head.size();
 
-    if (n >= 12 && std::memcmp(p, "RIFF", 4) == 0 && std::memcmp(p + 8, "WAVE", 4) == 0) {
-        ProbeWav(*file, &probe);
+    if (n >= 12 && (std::memcmp(p, "RIFF", 4) == 0 || std::memcmp(p, "RIFX", 4) == 0) &&
+        std::memcmp(p + 8, "WAVE", 4) == 0) {
+        ProbeWav(*file, &probe, p[3] == 'X');
         return probe;
     }
     if ((n >= 4 && std::memcmp(p, "MThd", 4) == 0) ||
@@ -139,6 +176,26 @@ MediaProbe ProbeMedia(const QByteArray& path) {
             probe.lengthMs = asf->LengthMs();
         }
         return probe;
+    }
+    // Streams whose length their own headers or frames tell; the engine still decodes them.
+    const auto timed = [&](MediaKind kind, const std::optional<StreamLength>& length) {
+        probe.kind = kind;
+        if (length) probe.lengthMs = length->LengthMs();
+        return probe;
+    };
+    switch (SniffMedia(*file)) {
+    case SniffedMedia::Flac: return timed(MediaKind::Flac, ScanFlac(*file));
+    case SniffedMedia::Ogg: return timed(MediaKind::Ogg, ScanOgg(*file));
+    case SniffedMedia::Aiff:
+        ProbeAiff(*file, &probe);
+        return probe;
+    case SniffedMedia::Adts: {
+        const auto adts = ScanAdts(*file);
+        // Sound only, timed by its frames as an mp3 is: the engine is needed only to play it.
+        if (adts) probe.needsEngine = false;
+        return timed(MediaKind::Adts, adts);
+    }
+    default: break;
     }
     if (OtherContainer(p, n)) return probe;
     // Junk in front of the frames is believed only of a file that calls itself mp3.

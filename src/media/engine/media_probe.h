@@ -7,10 +7,10 @@
 
 namespace ksr {
 
-enum class MediaKind { Unknown, Mp3, Wav, Midi, Asf };
+enum class MediaKind { Unknown, Mp3, Wav, Midi, Asf, Flac, Ogg, Adts, Aiff };
 
 // What the readers make of a file before the engine sees it. The reader is chosen by the
-// file's content (RIFF/WAVE, MThd, ASF, MPEG frames), not by its name.
+// file's content (RIFF/WAVE, MThd, ASF, FLAC, Ogg, AIFF, MPEG and ADTS frames), not by its name.
 struct MediaProbe {
     MediaKind kind = MediaKind::Unknown;
     // The length the readers found, when they found one; it wins over the engine's.

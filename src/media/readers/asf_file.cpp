@@ -123,7 +123,11 @@ int64_t PacketEnd(const unsigned char* b, size_t size, const std::map<int, uint3
 bool StartsAsAsf(const unsigned char* p, size_t n) { return n >= 16 && std::memcmp(p, kHeader, 16) == 0; }
 
 int AsfLayout::LengthMs() const {
-    return int(std::clamp<int64_t>(dataEndMs - prerollMs, 0, INT32_MAX));
+    // The last payload's end overshoots a whole file by up to a packet's worth of audio; the
+    // header's duration overshoots a file cut short. The shorter one is right for both.
+    int64_t ms = dataEndMs - prerollMs;
+    if (headerMs > 0) ms = std::min(ms, headerMs);
+    return int(std::clamp<int64_t>(ms, 0, INT32_MAX));
 }
 
 std::optional<AsfLayout> ScanAsf(ByteSource& bytes) {

@@ -7,9 +7,9 @@ namespace ksr {
 
 class ByteSource;
 
-// What the data of an ASF file (wma, wmv) tells about its length: the end of the last payload
-// in the packets that are really there, less the preroll. The header's play duration is not
-// believed: a file cut short keeps the duration of the whole.
+// What an ASF file (wma, wmv) tells about its length: the end of the last payload in the packets
+// that are really there, less the preroll, but never more than the header's play duration (a
+// file cut short keeps the duration of the whole; a whole one's last payload runs past its end).
 struct AsfLayout {
     uint64_t packetsDeclared = 0;
     uint64_t packetsPresent = 0;

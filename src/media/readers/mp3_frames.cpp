@@ -1,6 +1,7 @@
 #include "media/readers/mp3_frames.h"
 
 #include "media/readers/byte_source.h"
+#include "media/readers/stream_lengths.h"
 
 #include <algorithm>
 #include <cstring>
@@ -64,6 +65,15 @@ std::optional<FrameHeader> ParseHeader(const unsigned char* p) {
     if (h.length < 4) return std::nullopt;
     return h;
 }
+
+}  // namespace
+
+int Mp3FrameBytes(const unsigned char* p) {
+    const auto h = ParseHeader(p);
+    return h ? h->length : 0;
+}
+
+namespace {
 
 // A frame at `pos` that is followed by `need` more frames of the same stream (or by the end).
 bool ChainAt(ByteSource& bytes, uint64_t pos, uint64_t end, int need, FrameHeader* first) {
@@ -153,17 +163,10 @@ int Mp3Layout::LengthMs() const {
 
 std::optional<Mp3Layout> ScanMp3(ByteSource& bytes) {
     const uint64_t size = bytes.Size();
-    uint64_t start = 0;
     // ID3v2 tags (possibly more than one) in front.
-    while (size - start >= 10) {
-        const unsigned char* t = bytes.At(start, 10);
-        if (!t || std::memcmp(t, "ID3", 3) != 0) break;
-        if ((t[6] | t[7] | t[8] | t[9]) & 0x80) break;
-        const uint64_t body = uint64_t(t[6]) << 21 | uint64_t(t[7]) << 14 | uint64_t(t[8]) << 7 | t[9];
-        const uint64_t total = 10 + body + ((t[5] & 0x10) ? 10 : 0);
-        if (total > size - start) return std::nullopt;
-        start += total;
-    }
+    const auto tagged = SkipId3v2(bytes);
+    if (!tagged) return std::nullopt;
+    uint64_t start = *tagged;
     uint64_t end = size;
     auto endsWith = [&](uint64_t n, const char* tag, size_t len) -> const unsigned char* {
         if (end - start < n) return nullptr;

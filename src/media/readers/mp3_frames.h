@@ -37,6 +37,9 @@ std::optional<Mp3Layout> ScanMp3(const unsigned char* data, size_t size);
 // cannot be read.
 std::optional<Mp3Layout> ScanMp3File(const QByteArray& path);
 
+// The length in bytes of the MPEG audio frame whose 4-byte header is at p; 0 when it is none.
+int Mp3FrameBytes(const unsigned char* p);
+
 // How far a reader looks for the first frame, and over junk inside the stream.
 constexpr uint64_t kMp3JunkLimit = 1 << 20;
 

@@ -281,6 +281,70 @@ std::optional<WavLayout> ScanWav(ByteSource& bytes) {
     return layout;
 }
 
+std::optional<WavLayout> ScanRifx(ByteSource& bytes) {
+    const uint64_t size = bytes.Size();
+    const unsigned char* h = bytes.At(0, 12);
+    if (!h || !Tag(h, "RIFX") || !Tag(h + 8, "WAVE")) return std::nullopt;
+    auto be = [](const unsigned char* p, int n) {
+        uint64_t v = 0;
+        for (int i = 0; i < n; ++i) v = v << 8 | p[i];
+        return v;
+    };
+    WavLayout w;
+    bool format = false;
+    int chunks = 0;
+    for (uint64_t at = 12; at + 8 <= size && chunks++ < kMaxChunks;) {
+        const unsigned char* c = bytes.At(at, 8);
+        if (!c) return std::nullopt;
+        const uint64_t n = be(c + 4, 4);
+        if (Tag(c, "fmt ") && n >= 16) {
+            const unsigned char* f = bytes.At(at + 8, 16);
+            if (!f) return std::nullopt;
+            w.format = int(be(f, 2));
+            w.channels = int(be(f + 2, 2));
+            w.sampleRate = int(be(f + 4, 4) & 0x7FFFFFFF);
+            w.blockAlign = int(be(f + 12, 2));
+            w.bitsPerSample = int(be(f + 14, 2));
+            if (w.format == 0xFFFE) {
+                // Extensible: the sub-format's tag leads its GUID, written as one 32-bit or
+                // two 16-bit big-endian fields.
+                const unsigned char* x = n >= 40 ? bytes.At(at + 8, 40) : nullptr;
+                if (!x) return std::nullopt;
+                const uint64_t lead = be(x + 24, 4);
+                w.format = int((lead & 0xFFFF) ? lead & 0xFFFF : lead >> 16);
+                w.extensible = true;
+            }
+            format = true;
+        } else if (Tag(c, "data") && format) {
+            const int width = w.bitsPerSample / 8;
+            const bool pcm = w.format == kPcm && (w.bitsPerSample == 8 || w.bitsPerSample == 16 ||
+                                                  w.bitsPerSample == 24 || w.bitsPerSample == 32);
+            const bool real = w.format == kFloat && (w.bitsPerSample == 32 || w.bitsPerSample == 64);
+            // The same bounds as a little-endian file's: the copy must read as one.
+            if (!(pcm || real) || w.channels < 1 || w.channels > 8 || w.sampleRate < 1000 || w.sampleRate > 384000 ||
+                w.blockAlign != w.channels * width)
+                return std::nullopt;
+            w.dataOffset = at + 8;
+            // Only whole sample frames: they are turned around one sample at a time.
+            const uint64_t present = std::min<uint64_t>(n, size - w.dataOffset);
+            w.dataBytes = present - present % uint64_t(w.blockAlign);
+            if (w.dataBytes == 0) return std::nullopt;
+            w.byteRate = uint32_t(uint64_t(w.sampleRate) * uint64_t(w.blockAlign));
+            w.feed = WavFeed::Rewritten;
+            return w;
+        }
+        if (n > size - at - 8) return std::nullopt;
+        at += 8 + RoundUp2(n);
+    }
+    return std::nullopt;
+}
+
+void RifxToWav(unsigned char* samples, size_t n, int bitsPerSample) {
+    const size_t width = size_t(bitsPerSample / 8);
+    if (width < 2) return;
+    for (size_t at = 0; at + width <= n; at += width) std::reverse(samples + at, samples + at + width);
+}
+
 std::optional<WavLayout> ScanWav(const unsigned char* data, size_t size) {
     MemoryBytes bytes(data, size);
     return ScanWav(bytes);

@@ -47,6 +47,12 @@ std::optional<WavLayout> ScanWav(const unsigned char* data, size_t size);
 // cannot be read.
 std::optional<WavLayout> ScanWavFile(const QByteArray& path);
 
+// A big-endian RIFX wav of plain PCM or float: always WavFeed::Rewritten, its samples turned
+// around (RifxToWav) behind the plain header, since the engine takes no RIFX.
+std::optional<WavLayout> ScanRifx(ByteSource& bytes);
+// Turns big-endian samples of the given width into little-endian ones in place.
+void RifxToWav(unsigned char* samples, size_t n, int bitsPerSample);
+
 // For WavFeed::Rewritten: a plain header for the data chunk, which follows it unchanged.
 std::vector<unsigned char> PlainWavHeader(const WavLayout& layout);
 
