@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The player beside what the platform itself costs, in one run, alternating, medians:
 #   launch to the main window mapped        against a bare Qt window of the same size (built here)
-#   CPU while playing a 192 kb/s mp3         against gst-play-1.0 on the same file
+#   CPU while playing mp3, wav and wma       against a bare gst-launch-1.0 playbin and gst-play-1.0
+#   the sound server's CPU meanwhile         against the bare playbin's (the recorder is in both)
 #   silence at an automatic track change     wav and lame-encoded mp3, against gst-play-1.0 --gapless
 #   double-click to the first sound          against gst-play-1.0 start to its first sound
 #   GUI thread blocked by a held step        640 x 480 wmv (bench_held_step, in the player itself)
-#   resident memory while playing            mp3 and 640 x 480 wmv, against gst-play-1.0
-#   idle CPU, window open                    against the bare Qt window
+#   resident memory while playing            mp3, wav, wma against playbin; 640 x 480 wmv against gst-play-1.0
+#   idle CPU and memory, window open         against the bare Qt window
 # Sound is heard on a private PulseAudio null sink, pictures on a private Xvfb. It prints; it never
 # passes or fails. Usage: bench/floors.sh [path/to/ksr]   (ROUNDS, PLAY_SECONDS, IDLE_SECONDS;
 # STARTUP_ONLY=1 stops after the launch and idle figures)
