@@ -2,7 +2,7 @@
 # The player beside what the platform itself costs, in one run, alternating, medians:
 #   launch to the main window mapped        against a bare Qt window of the same size (built here)
 #   CPU while playing mp3, wav and wma       against a bare gst-launch-1.0 playbin and gst-play-1.0
-#   the sound server's CPU meanwhile         against the bare playbin's (the recorder is in both)
+#   the sound server's CPU meanwhile         against the bare playbin's (the recorder rests meanwhile)
 #   silence at an automatic track change     wav and lame-encoded mp3, against gst-play-1.0 --gapless
 #   double-click to the first sound          against gst-play-1.0 start to its first sound
 #   GUI thread blocked by a held step        640 x 480 wmv (bench_held_step, in the player itself)
@@ -44,8 +44,9 @@ export PULSE_SERVER="unix:$P/native"
 for i in $(seq 1 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
 pactl info >/dev/null 2>&1 || { echo "pulseaudio did not start"; cat "$P/log"; exit 1; }
 REC="$T/rec.raw"
-parec --format=s16le --rate=44100 --channels=2 --raw --latency-msec=5 -d ksr_null.monitor >"$REC" &
-E2E_PIDS+=($!)
+record() { parec --format=s16le --rate=44100 --channels=2 --raw --latency-msec=5 -d ksr_null.monitor >>"$REC" &
+  REC_PID=$!; E2E_PIDS+=($!); }
+: >"$REC"; record
 sleep 0.5
 rec_at() { stat -c %s "$REC"; }  # bytes recorded so far: 4 per sample frame
 
@@ -258,6 +259,8 @@ play_cpu_server() {  # pid: PLAY_CPU, PLAY_RSS and SERVER_CPU over the same wind
   PLAY_CPU=$(awk -v d=$(( $(cpu_ticks "$1") - c0 )) -v hz="$HZ" 'BEGIN { printf "%.2f", d / hz }')
   SERVER_CPU=$(awk -v d=$(( $(cpu_ticks "$PULSE_PID") - s0 )) -v hz="$HZ" 'BEGIN { printf "%.2f", d / hz }')
 }
+# The recorder's own wake-ups would be most of the server's CPU: it rests meanwhile.
+stop_pid "$REC_PID"
 for kind in mp3 wav wma; do
   ck=(); cp=(); cg=(); sk=(); sp=(); rk=(); rp=()
   for r in 1 2 3; do
@@ -274,6 +277,8 @@ for kind in mp3 wav wma; do
   FIG[srv_$kind]=$(median "${sk[@]}"); FLOOR[srv_$kind]=$(median "${sp[@]}")
   FIG[rss_$kind]=$(median "${rk[@]}"); FLOOR[rss_$kind]=$(median "${rp[@]}")
 done
+
+record; sleep 0.5
 
 # --- memory while playing the wmv ---------------------------------------------------------------
 gst-play-1.0 --no-interactive -q --videosink=ximagesink "$T/video.wmv" </dev/null >/dev/null 2>&1 & GP=$!; E2E_PIDS+=($GP)
