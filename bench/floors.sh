@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The player beside what the platform itself costs, in one run, alternating, medians:
 #   launch to the main window mapped        against a bare Qt window of the same size (built here)
-#   CPU while playing a 192 kb/s mp3         against gst-play-1.0 on the same file
+#   CPU while playing mp3, wav and wma       against a bare gst-launch-1.0 playbin and gst-play-1.0
+#   the sound server's CPU meanwhile         against the bare playbin's (the recorder rests meanwhile)
 #   silence at an automatic track change     wav and lame-encoded mp3, against gst-play-1.0 --gapless
 #   double-click to the first sound          against gst-play-1.0 start to its first sound
 #   GUI thread blocked by a held step        640 x 480 wmv (bench_held_step, in the player itself)
-#   resident memory while playing            mp3 and 640 x 480 wmv, against gst-play-1.0
-#   idle CPU, window open                    against the bare Qt window
+#   resident memory while playing            mp3, wav, wma against playbin; 640 x 480 wmv against gst-play-1.0
+#   idle CPU and memory, window open         against the bare Qt window
 # Sound is heard on a private PulseAudio null sink, pictures on a private Xvfb. It prints; it never
 # passes or fails. Usage: bench/floors.sh [path/to/ksr]   (ROUNDS, PLAY_SECONDS, IDLE_SECONDS;
 # STARTUP_ONLY=1 stops after the launch and idle figures)
@@ -38,13 +39,14 @@ PA
 HOME="$P" XDG_RUNTIME_DIR="$P" XDG_CONFIG_HOME="$P/config" DBUS_SESSION_BUS_ADDRESS=disabled: PULSE_SERVER= \
   pulseaudio -n --daemonize=no --system=no --exit-idle-time=-1 --use-pid-file=no --realtime=no \
   --high-priority=no --disable-shm=yes --log-target=stderr -F "$P/private.pa" >"$P/log" 2>&1 &
-E2E_PIDS+=($!)
+PULSE_PID=$!; E2E_PIDS+=($!)
 export PULSE_SERVER="unix:$P/native"
 for i in $(seq 1 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
 pactl info >/dev/null 2>&1 || { echo "pulseaudio did not start"; cat "$P/log"; exit 1; }
 REC="$T/rec.raw"
-parec --format=s16le --rate=44100 --channels=2 --raw --latency-msec=5 -d ksr_null.monitor >"$REC" &
-E2E_PIDS+=($!)
+record() { parec --format=s16le --rate=44100 --channels=2 --raw --latency-msec=5 -d ksr_null.monitor >>"$REC" &
+  REC_PID=$!; E2E_PIDS+=($!); }
+: >"$REC"; record
 sleep 0.5
 rec_at() { stat -c %s "$REC"; }  # bytes recorded so far: 4 per sample frame
 
@@ -78,7 +80,9 @@ gst-launch-1.0 -q asfmux name=m ! filesink location="$T/video.wmv" \
   videoconvert ! avenc_wmv2 bitrate=1000000 ! identity single-segment=true ! queue ! m. \
   audiotestsrc num-buffers=$((20 * 100)) samplesperbuffer=441 freq=440 volume=0.5 ! \
   audio/x-raw,rate=44100,channels=2 ! audioconvert ! avenc_wmav2 ! queue ! m.
-for f in a.wav b.wav short.mp3 long.mp3 a.mp3 b.mp3 video.wmv; do
+gst-launch-1.0 -q audiotestsrc num-buffers=$(( (PLAY_SECONDS + 10) * 44100 / 1024 )) samplesperbuffer=1024 freq=440 \
+  volume=0.5 ! audio/x-raw,rate=44100,channels=2 ! audioconvert ! avenc_wmav2 ! asfmux ! filesink location="$T/long.wma"
+for f in a.wav b.wav short.mp3 long.mp3 long.wma a.mp3 b.mp3 video.wmv; do
   [ -s "$T/$f" ] || { echo "could not make $f"; exit 1; }
 done
 
@@ -181,7 +185,7 @@ ksr_with_playlist() {  # paths...
 }
 double_click_row() { xdotool mousemove $((X + 24 + 8 + 30)) $((Y + 169 + 8 + 13 * $1 + 6)) click --repeat 2 --delay 40 1 mousemove 0 0; }
 
-declare -A FIG FLOOR
+declare -A FIG FLOOR GPLAY
 
 # --- launch -------------------------------------------------------------------------------------
 k=(); b=(); km=(); bm=()
@@ -209,12 +213,12 @@ ksr_start; wait_window "ZLT KSR 3.1 - KSR3.1" 15 >/dev/null
 "$T/bare" >/dev/null 2>&1 & BARE=$!; E2E_PIDS+=($BARE)
 sleep 3
 k0=$(cpu_ticks "$KSR_PID"); b0=$(cpu_ticks $BARE)
-FIG[idle_rss]=$(rss_mb "$KSR_PID")
+FIG[idle_rss]=$(rss_mb "$KSR_PID"); FLOOR[idle_rss]=$(rss_mb $BARE)
 sleep "$IDLE_SECONDS"
 FIG[idle]=$(awk -v d=$(( $(cpu_ticks "$KSR_PID") - k0 )) -v hz="$HZ" 'BEGIN { printf "%.2f", d / hz }')
 FLOOR[idle]=$(awk -v d=$(( $(cpu_ticks $BARE) - b0 )) -v hz="$HZ" 'BEGIN { printf "%.2f", d / hz }')
 stop_pid "$KSR_PID"; stop_pid $BARE
-row() { printf '%-44s %12s %12s %8s\n' "$1" "$2" "$3" "$4"; }
+row() { printf '%-50s %12s %12s %8s\n' "$1" "$2" "$3" "$4"; }
 if [ -n "${STARTUP_ONLY:-}" ]; then
   echo
   row "figure" "ksr" "floor" "ratio"
@@ -245,16 +249,36 @@ play_cpu() {  # pid: CPU seconds over PLAY_SECONDS after 2 s of settling into PL
   PLAY_RSS=$(rss_mb "$1")
   PLAY_CPU=$(awk -v d=$(( $(cpu_ticks "$1") - c0 )) -v hz="$HZ" 'BEGIN { printf "%.2f", d / hz }')
 }
-gk=(); gg=(); mk=(); mg=()
-for r in 1 2; do
-  gst-play-1.0 --no-interactive -q "$T/long.mp3" </dev/null >/dev/null 2>&1 & GP=$!; E2E_PIDS+=($GP)
-  play_cpu $GP; gg+=("$PLAY_CPU"); mg+=("$PLAY_RSS"); stop_pid $GP
-  ksr_with_playlist "$T/long.mp3" || exit 1
-  double_click_row 0
-  play_cpu "$KSR_PID"; gk+=("$PLAY_CPU"); mk+=("$PLAY_RSS"); stop_pid "$KSR_PID"
+# Each kind beside a bare playbin (gst-launch-1.0) and gst-play-1.0 on the same file, alternating;
+# the sound server's CPU over the same window beside the playbin's.
+play_cpu_server() {  # pid: PLAY_CPU, PLAY_RSS and SERVER_CPU over the same window
+  local s0; sleep 2; s0=$(cpu_ticks "$PULSE_PID")
+  local c0; c0=$(cpu_ticks "$1")
+  sleep "$PLAY_SECONDS"
+  PLAY_RSS=$(rss_mb "$1")
+  PLAY_CPU=$(awk -v d=$(( $(cpu_ticks "$1") - c0 )) -v hz="$HZ" 'BEGIN { printf "%.2f", d / hz }')
+  SERVER_CPU=$(awk -v d=$(( $(cpu_ticks "$PULSE_PID") - s0 )) -v hz="$HZ" 'BEGIN { printf "%.2f", d / hz }')
+}
+# The recorder's own wake-ups would be most of the server's CPU: it rests meanwhile.
+stop_pid "$REC_PID"
+for kind in mp3 wav wma; do
+  ck=(); cp=(); cg=(); sk=(); sp=(); rk=(); rp=()
+  for r in 1 2 3; do
+    gst-launch-1.0 -q playbin uri="file://$T/long.$kind" video-sink=fakesink </dev/null >/dev/null 2>&1 & GP=$!
+    E2E_PIDS+=($GP); play_cpu_server $GP; cp+=("$PLAY_CPU"); sp+=("$SERVER_CPU"); rp+=("$PLAY_RSS"); stop_pid $GP
+    gst-play-1.0 --no-interactive -q "$T/long.$kind" </dev/null >/dev/null 2>&1 & GP=$!; E2E_PIDS+=($GP)
+    play_cpu_server $GP; cg+=("$PLAY_CPU"); stop_pid $GP
+    ksr_with_playlist "$T/long.$kind" || exit 1
+    double_click_row 0
+    play_cpu_server "$KSR_PID"; ck+=("$PLAY_CPU"); sk+=("$SERVER_CPU"); rk+=("$PLAY_RSS"); stop_pid "$KSR_PID"
+  done
+  echo "CPU runs, $kind (s): ksr ${ck[*]} | playbin ${cp[*]} | gst-play-1.0 ${cg[*]}; server ksr ${sk[*]} | playbin ${sp[*]}"
+  FIG[cpu_$kind]=$(median "${ck[@]}"); FLOOR[cpu_$kind]=$(median "${cp[@]}"); GPLAY[cpu_$kind]=$(median "${cg[@]}")
+  FIG[srv_$kind]=$(median "${sk[@]}"); FLOOR[srv_$kind]=$(median "${sp[@]}")
+  FIG[rss_$kind]=$(median "${rk[@]}"); FLOOR[rss_$kind]=$(median "${rp[@]}")
 done
-FIG[cpu]=$(median "${gk[@]}"); FLOOR[cpu]=$(median "${gg[@]}")
-FIG[rss_mp3]=$(median "${mk[@]}"); FLOOR[rss_mp3]=$(median "${mg[@]}")
+
+record; sleep 0.5
 
 # --- memory while playing the wmv ---------------------------------------------------------------
 gst-play-1.0 --no-interactive -q --videosink=ximagesink "$T/video.wmv" </dev/null >/dev/null 2>&1 & GP=$!; E2E_PIDS+=($GP)
@@ -288,14 +312,18 @@ echo
 row "figure" "ksr" "floor" "ratio"
 row "launch to main window mapped (ms)" "${FIG[launch]}" "${FLOOR[launch]}" "$(ratio "${FIG[launch]}" "${FLOOR[launch]}")"
 row "  the same, by the server's MapNotify (ms)" "${FIG[map]}" "${FLOOR[map]}" "$(ratio "${FIG[map]}" "${FLOOR[map]}")"
-row "CPU over ${PLAY_SECONDS} s of a 192 kb/s mp3 (s)" "${FIG[cpu]}" "${FLOOR[cpu]}" "$(ratio "${FIG[cpu]}" "${FLOOR[cpu]}")"
+for kind in mp3 wav wma; do
+  row "CPU over ${PLAY_SECONDS} s of $kind (s), vs playbin" "${FIG[cpu_$kind]}" "${FLOOR[cpu_$kind]}" "$(ratio "${FIG[cpu_$kind]}" "${FLOOR[cpu_$kind]}")"
+  row "  the same vs gst-play-1.0" "${FIG[cpu_$kind]}" "${GPLAY[cpu_$kind]}" "$(ratio "${FIG[cpu_$kind]}" "${GPLAY[cpu_$kind]}")"
+  row "  the sound server's CPU, vs playbin's (s)" "${FIG[srv_$kind]}" "${FLOOR[srv_$kind]}" "$(ratio "${FIG[srv_$kind]}" "${FLOOR[srv_$kind]}")"
+  row "  resident memory, vs playbin (MB)" "${FIG[rss_$kind]}" "${FLOOR[rss_$kind]}" "$(ratio "${FIG[rss_$kind]}" "${FLOOR[rss_$kind]}")"
+done
 row "silence at a track change, wav (ms)" "${FIG[gap_wav]}" "${FLOOR[gap_wav]}" "-"
 row "silence at a track change, lame mp3 (ms)" "${FIG[gap_mp3]}" "${FLOOR[gap_mp3]}" "-"
 row "double-click to first sound (ms)" "${FIG[first]}" "${FLOOR[first]}" "$(ratio "${FIG[first]}" "${FLOOR[first]}")"
 row "held step, wmv: GUI blocked mean (ms)" "${FIG[held_mean]}" "-" "-"
 row "held step, wmv: GUI blocked worst (ms)" "${FIG[held_worst]}" "-" "-"
-row "resident memory idle (MB)" "${FIG[idle_rss]}" "-" "-"
-row "resident memory playing the mp3 (MB)" "${FIG[rss_mp3]}" "${FLOOR[rss_mp3]}" "$(ratio "${FIG[rss_mp3]}" "${FLOOR[rss_mp3]}")"
+row "resident memory idle (MB), vs bare Qt window" "${FIG[idle_rss]}" "${FLOOR[idle_rss]:--}" "$(ratio "${FIG[idle_rss]}" "${FLOOR[idle_rss]:-none}")"
 row "resident memory playing the wmv (MB)" "${FIG[rss_wmv]}" "${FLOOR[rss_wmv]}" "$(ratio "${FIG[rss_wmv]}" "${FLOOR[rss_wmv]}")"
 row "idle CPU over ${IDLE_SECONDS} s, window open (s)" "${FIG[idle]}" "${FLOOR[idle]}" "-"
-echo "(floors: bare Qt window; gst-play-1.0; gst-play-1.0 --gapless; recorder latency is in both sides)"
+echo "(floors: bare Qt window; gst-launch-1.0 playbin; gst-play-1.0; gst-play-1.0 --gapless; recorder latency is in both sides)"

@@ -41,17 +41,18 @@ void TForm1::ApplySkin() {
     // and the see-through outline must follow what was drawn.
     ScheduleColorKeyUpdate();
 
-    // Each target is its own load; a failing load ends the skin there, the earlier ones stay.
+    // Each file is its own load; a failing load ends the skin there, the earlier ones stay. The
+    // images that show the same file share its one decoded picture.
     Image1->LoadFromFile(file("skin.bmp"));
-    Image2->LoadFromFile(file("skin.bmp"));
-    Image5->LoadFromFile(file("skin.bmp"));
+    Image2->LoadLike(*Image1);
+    Image5->LoadLike(*Image1);
     Image3->LoadFromFile(file("polosa.bmp"));
-    Image9->LoadFromFile(file("polosa.bmp"));
+    Image9->LoadLike(*Image3);
     Image4->LoadFromFile(file("shtuka.bmp"));
-    Image10->LoadFromFile(file("shtuka.bmp"));
+    Image10->LoadLike(*Image4);
     Image6->LoadFromFile(file("display_info.bmp"));
-    Image8->LoadFromFile(file("display_info.bmp"));
-    Image11->LoadFromFile(file("display_info.bmp"));
+    Image8->LoadLike(*Image6);
+    Image11->LoadLike(*Image6);
     BitBtn1->LoadGlyphFromFile(file("play.bmp"));
     BitBtn2->LoadGlyphFromFile(file("stop.bmp"));
     BitBtn3->LoadGlyphFromFile(file("pause.bmp"));

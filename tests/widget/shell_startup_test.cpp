@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <utility>
 
 #include "platform/paths.h"
 #include "support/killed_saves.h"
@@ -272,6 +273,14 @@ TEST_F(StartupTest, SkinColoursAndDoubleClick) {
     EXPECT_TRUE(form().Panel10->isHidden());
     EXPECT_FALSE(form().Panel1->isHidden());
     EXPECT_EQ(form().SpeedButton5->Caption(), "P-");
+    // Each file is decoded once: the images that show it hold the one picture.
+    EXPECT_EQ(form().Image1->Picture().pixelColor(0, 0), QColor(10, 200, 30));
+    for (const auto& [shown, loaded] : {std::pair{form().Image2, form().Image1}, {form().Image5, form().Image1},
+                                        {form().Image9, form().Image3}, {form().Image10, form().Image4},
+                                        {form().Image8, form().Image6}, {form().Image11, form().Image6}}) {
+        SCOPED_TRACE(shown->objectName().toStdString());
+        EXPECT_EQ(shown->Picture().cacheKey(), loaded->Picture().cacheKey());
+    }
 }
 
 TEST_F(StartupTest, PanelTogglesFollowTheRealVisibility) {

@@ -44,9 +44,10 @@ GstElement* MakeAudioSink(bool* real) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         GstElement* pulse = gst_element_factory_make("pulsesink", nullptr);
         if (!pulse) break;
-        // A local file needs no deep buffer: the server's default of about 200 ms is heard as a
-        // late start. 100 ms in 10 ms segments is what players of local files use.
-        g_object_set(pulse, "buffer-time", gint64(100000), "latency-time", gint64(10000), nullptr);
+        // The depth playbin itself asks for. The first sound does not depend on it (the prerolled
+        // data waits in the corked stream and is heard at once on uncorking), nor does a seek's
+        // (a flush empties it); a shallower buffer only wakes the player and the server more often.
+        g_object_set(pulse, "buffer-time", gint64(200000), "latency-time", gint64(10000), nullptr);
         // A bus of its own until it joins the pipeline, to hear why a connection failed.
         GstBus* bus = gst_bus_new();
         gst_element_set_bus(pulse, bus);

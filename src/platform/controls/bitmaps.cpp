@@ -131,6 +131,11 @@ void ScreenBitmap::Set(const DeferredPicture& picture) {
     picture_ = picture;
 }
 
+void ScreenBitmap::ShareLoaded(const ScreenBitmap& loaded) {
+    path_ = loaded.path_;
+    picture_ = loaded.picture_;
+}
+
 void ScreenBitmap::Build(qreal ratio, bool keyed) {
     built_ratio_ = ratio;
     keyed_ = keyed;

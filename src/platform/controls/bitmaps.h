@@ -39,6 +39,8 @@ public:
     // A bitmap set in code has no denser files.
     void Set(const QImage& image);
     void Set(const DeferredPicture& picture);
+    // The picture another bitmap loaded, with its file's denser siblings: decoded once for both.
+    void ShareLoaded(const ScreenBitmap& loaded);
     // The pixmap for the ratio, keyed by the image's bottom-left pixel when asked. It is made
     // when first wanted, so a picture replaced before it is drawn (a window's own pictures under
     // its first skin) costs no pixmap.

@@ -83,6 +83,11 @@ void TImage::LoadFromFile(const QString& path) {
     RebuildPixmap();
 }
 
+void TImage::LoadLike(const TImage& loaded) {
+    bitmap_.ShareLoaded(loaded.bitmap_);
+    RebuildPixmap();
+}
+
 void TImage::SetPicture(const QImage& image) {
     bitmap_.Set(image);
     RebuildPixmap();

@@ -61,6 +61,8 @@ public:
     explicit TImage(QWidget* parent, const QString& name);
     // Raises "Cannot open file ..." or "Bitmap image is not valid"; the old picture stays then.
     void LoadFromFile(const QString& path);
+    // What LoadFromFile of the same file gives, taken from an image that loaded it.
+    void LoadLike(const TImage& loaded);
     void SetPicture(const QImage& image);
     void SetPicture(const DeferredPicture& picture);
     const QImage& Picture() const { return bitmap_.Image(); }
