@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "platform/controls/hidden_controls.h"
+#include "playback/loop_mode.h"
 #include "playback/player_state.h"
+#include "playback/shuffle_order.h"
 
 class QWidget;
 
@@ -81,8 +83,16 @@ public:
     void StepHeldButtons();
     // Tells the device which entry the advance would open, so it can run on into it.
     void QueueNextEntry();
-    // The entry the advance opens when the track ends: the next one, the first after the last.
+    // The entry the advance opens when the track ends, -1 to stop there. In list order the next
+    // one, after the last the first (or a stop without loop); with loop Track the same again;
+    // shuffled, the next of the pass.
     int NextEntryIndex() const;
+
+    // The modes of the advance; whoever keeps them across starts reads and sets them here.
+    LoopMode Loop() const { return loop_; }
+    void SetLoop(LoopMode mode);
+    bool Shuffle() const { return shuffle_; }
+    void SetShuffle(bool on);
 
     // The output volume (0 when there is no control of it).
     uint32_t Volume() const;
@@ -93,10 +103,14 @@ private:
     void LeaveTrack();
     int ChosenEntry() const { return screen_.chosenEntry ? screen_.chosenEntry() : -1; }
     void PlayThroughVideoPanel();
+    void FollowPlaylist();
     MediaDevice* device_;
     WaveOutVolume* volume_;
     Playlist& playlist_;
     PlaybackScreen screen_;
+    LoopMode loop_ = LoopMode::Playlist;
+    bool shuffle_ = false;
+    ShuffleOrder order_;
 };
 
 }  // namespace ksr

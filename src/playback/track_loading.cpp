@@ -24,6 +24,7 @@ void Playback::OpenTrack() {
     LeaveTrack();
     // Raises the list's index error when nothing is chosen; the device is closed by then.
     State.CurrentFile = playlist_.At(ChosenEntry()).path;
+    if (shuffle_) order_.Played(playlist_.IdAt(ChosenEntry()));
     if (screen_.nameTrack) screen_.nameTrack(NameOf(State.CurrentFile));
     device_->SetFileName(State.CurrentFile);
     device_->SetDisplay(screen_.pictureWindow ? screen_.pictureWindow() : nullptr);
