@@ -32,7 +32,14 @@ void WindowCommands::Pause() {
 
 void WindowCommands::Stop() { Dispatch([this] { form_->BitBtn2Click(); }); }
 
-void WindowCommands::Next() { Dispatch([this] { form_->BitBtn7Click(); }); }
+void WindowCommands::Next() {
+    // With loop Track the track's end would start it again: asked for the next, the player goes on.
+    if (Loaded() && form_->Player.Loop() == LoopMode::Track) {
+        Dispatch([this] { form_->StepTrack(1); });
+        return;
+    }
+    Dispatch([this] { form_->BitBtn7Click(); });
+}
 
 void WindowCommands::Previous() {
     const int n = form_->Entries.Count();

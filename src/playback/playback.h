@@ -66,7 +66,7 @@ public:
     void OpenFile(const QByteArray& path);
     void AddFiles(const std::vector<QByteArray>& names);
     // The entry step entries on from the chosen one (the first after the last, the last before
-    // the first), opened.
+    // the first; shuffled, one on is the pass's next), opened.
     void StepTrack(int step);
 
     // Seeking: a seek stops the device, lands, and plays on only if it was playing.

@@ -89,6 +89,12 @@ void Playback::StepTrack(int step) {
     int next = i < 0 ? 0 : i + step;
     if (next >= count) next = 0;
     if (next < 0) next = count - 1;
+    // Shuffled, the next is the pass's, as the end of the track would have it (a new pass after
+    // the last, whatever the loop: the user asked for one more).
+    if (shuffle_ && step == 1 && i >= 0 && i < count) {
+        const std::optional<quint64> id = order_.Next(playlist_.IdAt(i), true);
+        if (id && playlist_.IndexOfId(*id) >= 0) next = playlist_.IndexOfId(*id);
+    }
     if (screen_.chooseEntry) screen_.chooseEntry(next);
     OpenTrack();
 }

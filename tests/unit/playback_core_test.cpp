@@ -139,8 +139,8 @@ TEST_F(PlaybackCoreTest, EachLoopModeDecidesWhatFollowsTheEnd) {
     }
 }
 
-// Shuffled, each entry plays once in a pass, the entry queued is the one that then plays, and
-// the passes' orders differ; without loop the player stops once all have played.
+// Shuffled, each entry plays once in a pass, the entry queued (or skipped to) is the one that then
+// plays, and the passes' orders differ; without loop the player stops once all have played.
 TEST_F(PlaybackCoreTest, ShufflePlaysEachEntryOncePerPass) {
     constexpr int kEntries = 5, kPasses = 8;
     for (const LoopMode loop : {LoopMode::Playlist, LoopMode::None}) {
@@ -151,7 +151,12 @@ TEST_F(PlaybackCoreTest, ShufflePlaysEachEntryOncePerPass) {
         std::vector<int> played{chosen};
         while (played.size() < size_t(kEntries * kPasses)) {
             const QByteArray queued = device.nextFile;
-            PlayThrough();
+            // Now and then a skip (the media key's next) in the middle of a pass.
+            if (played.size() % 3 == 1 && played.size() % kEntries != 0) {
+                player.StepTrack(1);
+            } else {
+                PlayThrough();
+            }
             if (device.Mode() != ModePlaying) break;
             EXPECT_EQ(device.FileName(), queued) << "played " << played.size();
             EXPECT_NE(chosen, played.back()) << "the same entry twice in a row";

@@ -415,6 +415,14 @@ TEST_F(DesktopBusTest, LoopAndShuffleAreSetThroughTheBus) {
         }
         return false;
     })) << "no PropertiesChanged for Shuffle";
+    // With loop Track, Next still goes on to the next entry.
+    AddEntries({{"/m/a.mp3", 5000}, {"/m/b.mp3", 5000}});
+    PlayEntry(0);
+    GetOrSet(QStringLiteral("Set"), {kPlayer, QStringLiteral("LoopStatus"), QVariant::fromValue(QDBusVariant(QStringLiteral("Track")))});
+    PlayerCall(QStringLiteral("Next"), {});
+    EXPECT_TRUE(Until([&] { return device.FileName() == "/m/b.mp3"; })) << device.FileName().toStdString();
+    GetOrSet(QStringLiteral("Set"), {kPlayer, QStringLiteral("LoopStatus"), QVariant::fromValue(QDBusVariant(QStringLiteral("Playlist")))});
+
     // A change made in the window is heard of too.
     log.seen.clear();
     form().Player.SetLoop(LoopMode::Track);
