@@ -93,9 +93,10 @@ CurrentTrack WindowCommands::Track() {
     t.path = form_->MediaPlayer1->FileName();
     t.loaded = !t.path.isEmpty();
     if (!t.loaded) return t;
-    t.entry = form_->ListBox1->ItemIndex();
-    if (t.entry >= 0 && form_->Entries.At(t.entry).path != t.path) t.entry = -1;
-    if (t.entry >= 0) t.id = form_->Entries.IdAt(t.entry);
+    if (const std::optional<quint64> id = form_->Player.LoadedEntry()) {
+        t.id = *id;
+        t.entry = form_->Entries.IndexOfId(*id);
+    }
     // What the title line shows, without waiting for the monitor's next tick.
     t.title = QFile::decodeName(ExtractName(form_->State.CurrentFile.isEmpty() ? t.path : form_->State.CurrentFile));
     if (form_->MediaPlayer1->IsOpen()) {

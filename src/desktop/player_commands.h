@@ -15,7 +15,7 @@ enum class PlaybackStatus { Stopped, Playing, Paused };
 // The entry the player has open (its track), as the window shows it.
 struct CurrentTrack {
     bool loaded = false;   // a path has been handed to the media device
-    int entry = -1;        // the selected playlist entry, -1 for none
+    int entry = -1;        // the playlist entry loaded, -1 for none (or one removed since)
     QString title;         // the name the title line shows
     QByteArray path;       // as the playlist holds it (a bare name resolves against the current folder)
     int lengthMs = 0;      // 0 while no device is open

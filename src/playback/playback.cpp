@@ -41,6 +41,11 @@ void Playback::PlayThroughVideoPanel() {
     device_->Play();
 }
 
+std::optional<quint64> Playback::LoadedEntry() const {
+    if (!loadedEntry_ || playlist_.IndexOfId(*loadedEntry_) < 0) return std::nullopt;
+    return loadedEntry_;
+}
+
 void Playback::FollowPlaylist() {
     if (shuffle_) order_.Follow(playlist_.Ids());
 }

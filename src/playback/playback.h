@@ -7,6 +7,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "platform/controls/hidden_controls.h"
@@ -88,6 +89,10 @@ public:
     // shuffled, the next of the pass.
     int NextEntryIndex() const;
 
+    // The playlist entry whose track is loaded, while it is in the list: it stays that entry when
+    // the selection moves or the entry is dragged.
+    std::optional<quint64> LoadedEntry() const;
+
     // The modes of the advance; whoever keeps them across starts reads and sets them here.
     LoopMode Loop() const { return loop_; }
     void SetLoop(LoopMode mode);
@@ -111,6 +116,7 @@ private:
     LoopMode loop_ = LoopMode::Playlist;
     bool shuffle_ = false;
     ShuffleOrder order_;
+    std::optional<quint64> loadedEntry_;
 };
 
 }  // namespace ksr

@@ -17,6 +17,7 @@ QString NameOf(const QByteArray& path) { return QFile::decodeName(ExtractName(pa
 
 void Playback::LeaveTrack() {
     State.DisplayScale = kOwnSizeScale;
+    loadedEntry_.reset();
     device_->Close();
 }
 
@@ -24,7 +25,8 @@ void Playback::OpenTrack() {
     LeaveTrack();
     // Raises the list's index error when nothing is chosen; the device is closed by then.
     State.CurrentFile = playlist_.At(ChosenEntry()).path;
-    if (shuffle_) order_.Played(playlist_.IdAt(ChosenEntry()));
+    loadedEntry_ = playlist_.IdAt(ChosenEntry());
+    if (shuffle_) order_.Played(*loadedEntry_);
     if (screen_.nameTrack) screen_.nameTrack(NameOf(State.CurrentFile));
     device_->SetFileName(State.CurrentFile);
     device_->SetDisplay(screen_.pictureWindow ? screen_.pictureWindow() : nullptr);
@@ -49,6 +51,7 @@ void Playback::OpenFile(const QByteArray& path) {
     if (screen_.fitPicture) screen_.fitPicture();
     Position.SetMax(device_->Length());
     playlist_.AppendEntry(State.CurrentFile, ExtractName(State.CurrentFile));
+    loadedEntry_ = playlist_.IdAt(playlist_.Count() - 1);
     if (screen_.chooseLastEntry) screen_.chooseLastEntry();
     Position.SetPosition(0);
     // A freshly opened device stands at its start: no seek before Play.
@@ -61,6 +64,8 @@ void Playback::AddFiles(const std::vector<QByteArray>& names) {
     const auto append = [&] {
         if (opened.empty()) return;
         playlist_.Append(opened);
+        // The device holds the last of them, unless a later one failed to open.
+        if (device_->FileName() == opened.back().path) loadedEntry_ = playlist_.IdAt(playlist_.Count() - 1);
         if (screen_.chooseLastEntry) screen_.chooseLastEntry();
     };
     try {
