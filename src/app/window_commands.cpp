@@ -32,7 +32,14 @@ void WindowCommands::Pause() {
 
 void WindowCommands::Stop() { Dispatch([this] { form_->BitBtn2Click(); }); }
 
-void WindowCommands::Next() { Dispatch([this] { form_->BitBtn7Click(); }); }
+void WindowCommands::Next() {
+    // With loop Track the track's end would start it again: asked for the next, the player goes on.
+    if (Loaded() && form_->Player.Loop() == LoopMode::Track) {
+        Dispatch([this] { form_->StepTrack(1); });
+        return;
+    }
+    Dispatch([this] { form_->BitBtn7Click(); });
+}
 
 void WindowCommands::Previous() {
     const int n = form_->Entries.Count();
@@ -86,8 +93,10 @@ CurrentTrack WindowCommands::Track() {
     t.path = form_->MediaPlayer1->FileName();
     t.loaded = !t.path.isEmpty();
     if (!t.loaded) return t;
-    t.entry = form_->ListBox1->ItemIndex();
-    if (t.entry >= 0 && form_->Entries.At(t.entry).path != t.path) t.entry = -1;
+    if (const std::optional<quint64> id = form_->Player.LoadedEntry()) {
+        t.id = *id;
+        t.entry = form_->Entries.IndexOfId(*id);
+    }
     // What the title line shows, without waiting for the monitor's next tick.
     t.title = QFile::decodeName(ExtractName(form_->State.CurrentFile.isEmpty() ? t.path : form_->State.CurrentFile));
     if (form_->MediaPlayer1->IsOpen()) {
@@ -106,6 +115,18 @@ double WindowCommands::Volume() { return VolumeShare(form_->Player.Volume()); }
 void WindowCommands::SetVolume(double volume) {
     // Both channels alike, as the slider writes them; the thumb follows on the monitor's tick.
     form_->Player.SetVolume(VolumeOfShare(volume));
+}
+
+LoopMode WindowCommands::Loop() { return form_->Player.Loop(); }
+void WindowCommands::SetLoop(LoopMode mode) { form_->Player.SetLoop(mode); }
+bool WindowCommands::Shuffle() { return form_->Player.Shuffle(); }
+void WindowCommands::SetShuffle(bool on) { form_->Player.SetShuffle(on); }
+const Playlist* WindowCommands::Entries() { return &form_->Entries; }
+
+void WindowCommands::RemoveEntry(int index) {
+    if (index < 0 || index >= form_->Entries.Count()) return;
+    form_->ListBox1->SetItemIndex(index);
+    Dispatch([this] { form_->BitBtn16Click(); });
 }
 
 }  // namespace ksr

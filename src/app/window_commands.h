@@ -27,6 +27,12 @@ public:
     int PositionMs() override;
     double Volume() override;
     void SetVolume(double volume) override;
+    LoopMode Loop() override;
+    void SetLoop(LoopMode mode) override;
+    bool Shuffle() override;
+    void SetShuffle(bool on) override;
+    const Playlist* Entries() override;
+    void RemoveEntry(int index) override;
 
 private:
     bool Loaded() const;

@@ -8,6 +8,7 @@
 
 #include "desktop/bus_link.h"
 #include "desktop/mpris_adaptors.h"
+#include "desktop/mpris_track_list.h"
 #include "desktop/reports.h"
 #include "desktop/request_queue.h"
 #include "desktop/track_metadata.h"
@@ -40,6 +41,7 @@ Mpris::Mpris(PlayerCommands* player, RequestQueue* requests, QObject* parent)
     : QObject(parent), player_(player), requests_(requests) {
     new MprisRootAdaptor(this);
     new MprisPlayerAdaptor(this);
+    if (const Playlist* entries = player->Entries()) new MprisTrackListAdaptor(this, *entries);
     watch_ = new TTimer(this, QStringLiteral("MprisWatch"), kWatchIntervalMs);
     watch_->OnTimer = [this] { Check(); };
     // Announced at once, as for any other method, not on the watch's next (perhaps slowed) tick.
@@ -82,6 +84,8 @@ Mpris::Snapshot Mpris::Take() const {
     s.status = Status();
     s.metadata = Metadata();
     s.volume = player_->Volume();
+    s.loop = LoopName(player_->Loop());
+    s.shuffle = player_->Shuffle();
     const CurrentTrack t = player_->Track();
     const int entries = player_->EntryCount();
     s.canGoNext = t.loaded;
@@ -104,6 +108,8 @@ void Mpris::Check() {
     if (now.status != last_.status) changed.insert(QStringLiteral("PlaybackStatus"), now.status);
     if (now.metadata != last_.metadata) changed.insert(QStringLiteral("Metadata"), now.metadata);
     if (now.volume != last_.volume) changed.insert(QStringLiteral("Volume"), now.volume);
+    if (now.loop != last_.loop) changed.insert(QStringLiteral("LoopStatus"), now.loop);
+    if (now.shuffle != last_.shuffle) changed.insert(QStringLiteral("Shuffle"), now.shuffle);
     if (now.canGoNext != last_.canGoNext) changed.insert(QStringLiteral("CanGoNext"), now.canGoNext);
     if (now.canGoPrevious != last_.canGoPrevious) changed.insert(QStringLiteral("CanGoPrevious"), now.canGoPrevious);
     if (now.canPlay != last_.canPlay) changed.insert(QStringLiteral("CanPlay"), now.canPlay);
@@ -144,6 +150,7 @@ void Mpris::AnnounceSeek(qint64 positionUs) {
 }
 
 void Mpris::Send(const QString& interface, const QString& member, const QVariantList& arguments) {
+    if (!announced_) return;  // not on the bus yet: nobody can have asked
     QDBusMessage signal = QDBusMessage::createSignal(QString::fromLatin1(kMprisObjectPath), interface, member);
     signal.setArguments(arguments);
     BusLink::Instance().Connection().send(signal);

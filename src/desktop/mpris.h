@@ -43,18 +43,21 @@ public:
     // Runs a method's action once the call has been answered: a handler may show a modal report,
     // and the caller (a media key, an applet) must not wait for the user to close it.
     void Later(std::function<void()> action);
+    // A signal from the player's object.
+    void Send(const QString& interface, const QString& member, const QVariantList& arguments);
 
 private:
     struct Snapshot {
         QString status;
         QVariantMap metadata;
         double volume = -1;
+        QString loop;
+        bool shuffle = false;
         bool canGoNext = false, canGoPrevious = false, canPlay = false, canPause = false, canSeek = false;
     };
     bool Claim(QDBusConnection& bus);
     Snapshot Take() const;
     void DetectJump();
-    void Send(const QString& interface, const QString& member, const QVariantList& arguments);
 
     PlayerCommands* player_;
     RequestQueue* requests_;

@@ -17,6 +17,8 @@ bool Loaded(PlayerCommands& p) { return p.Track().loaded; }
 
 MprisRootAdaptor::MprisRootAdaptor(Mpris* owner) : QDBusAbstractAdaptor(owner), owner_(owner) {}
 
+bool MprisRootAdaptor::HasTrackList() const { return owner_->player()->Entries() != nullptr; }
+
 void MprisRootAdaptor::Raise() {
     owner_->Later([p = owner_->player()] { p->Raise(); });
 }
@@ -48,6 +50,22 @@ bool MprisPlayerAdaptor::CanPause() const { return Loaded(player()); }
 bool MprisPlayerAdaptor::CanSeek() const {
     const CurrentTrack t = player().Track();
     return t.loaded && t.lengthMs > 0;
+}
+
+QString MprisPlayerAdaptor::LoopStatus() const { return LoopName(player().Loop()); }
+
+void MprisPlayerAdaptor::SetLoopStatus(const QString& name) {
+    const std::optional<LoopMode> mode = LoopFromName(name);
+    if (!mode) return;
+    player().SetLoop(*mode);
+    owner_->Check();
+}
+
+bool MprisPlayerAdaptor::Shuffle() const { return player().Shuffle(); }
+
+void MprisPlayerAdaptor::SetShuffle(bool on) {
+    player().SetShuffle(on);
+    owner_->Check();
 }
 
 void MprisPlayerAdaptor::Next() {
@@ -108,7 +126,9 @@ void MprisPlayerAdaptor::SetPosition(const QDBusObjectPath& trackId, qlonglong p
     });
 }
 
-void MprisPlayerAdaptor::OpenUri(const QString& uri, const QDBusMessage& message) {
+void MprisPlayerAdaptor::OpenUri(const QString& uri, const QDBusMessage& message) { TakeUri(owner_, uri, message, false); }
+
+void TakeUri(Mpris* owner, const QString& uri, const QDBusMessage& message, bool enqueue) {
     QStringList refused;
     QList<QByteArray> paths;
     if (!uri.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
@@ -121,7 +141,7 @@ void MprisPlayerAdaptor::OpenUri(const QString& uri, const QDBusMessage& message
     if (!paths.isEmpty()) {
         // Answered now; the file joins the playlist in its turn, and what the playlist then finds
         // to say goes where the player's own reports go.
-        owner_->requests().Push(paths, false, [](const QStringList& reports) { WriteReports(reports); });
+        owner->requests().Push(paths, enqueue, [](const QStringList& reports) { WriteReports(reports); });
     }
     if (refused.isEmpty()) return;
     WriteReports(refused);

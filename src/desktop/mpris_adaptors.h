@@ -13,6 +13,10 @@ namespace ksr {
 inline constexpr char kMprisObjectPath[] = "/org/mpris/MediaPlayer2";
 inline constexpr char kMprisPlayerInterface[] = "org.mpris.MediaPlayer2.Player";
 
+// Files named by a file: URI join the playlist through the owner's requests, the first started
+// unless enqueued; anything else is refused with an error reply to message.
+void TakeUri(Mpris* owner, const QString& uri, const QDBusMessage& message, bool enqueue);
+
 class MprisRootAdaptor : public QDBusAbstractAdaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2")
@@ -31,7 +35,7 @@ public:
     bool CanRaise() const { return true; }
     bool Fullscreen() const { return false; }
     bool CanSetFullscreen() const { return false; }
-    bool HasTrackList() const { return false; }
+    bool HasTrackList() const;
     QString Identity() const { return QStringLiteral("ksr3.1"); }
     QString DesktopEntry() const { return QString::fromLatin1(kDesktopEntryId); }
     QStringList SupportedUriSchemes() const { return {QStringLiteral("file")}; }
@@ -61,6 +65,8 @@ class MprisPlayerAdaptor : public QDBusAbstractAdaptor {
     Q_PROPERTY(bool CanPause READ CanPause)
     Q_PROPERTY(bool CanSeek READ CanSeek)
     Q_PROPERTY(bool CanControl READ CanControl)
+    Q_PROPERTY(QString LoopStatus READ LoopStatus WRITE SetLoopStatus)
+    Q_PROPERTY(bool Shuffle READ Shuffle WRITE SetShuffle)
 public:
     explicit MprisPlayerAdaptor(Mpris* owner);
     QString PlaybackStatus() const;
@@ -76,6 +82,10 @@ public:
     bool CanPause() const;
     bool CanSeek() const;
     bool CanControl() const { return true; }
+    QString LoopStatus() const;
+    void SetLoopStatus(const QString& name);  // a name that is none of the three changes nothing
+    bool Shuffle() const;
+    void SetShuffle(bool on);
 
 public slots:
     void Next();

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "playback/loop_mode.h"
+
 namespace ksr {
 
 enum class PlaybackStatus { Stopped, Playing, Paused };
@@ -13,11 +15,14 @@ enum class PlaybackStatus { Stopped, Playing, Paused };
 // The entry the player has open (its track), as the window shows it.
 struct CurrentTrack {
     bool loaded = false;   // a path has been handed to the media device
-    int entry = -1;        // the selected playlist entry, -1 for none
+    int entry = -1;        // the playlist entry loaded, -1 for none (or one removed since)
     QString title;         // the name the title line shows
     QByteArray path;       // as the playlist holds it (a bare name resolves against the current folder)
     int lengthMs = 0;      // 0 while no device is open
+    quint64 id = 0;        // the entry's id in the playlist, while entry is not -1
 };
+
+class Playlist;
 
 class PlayerCommands {
 public:
@@ -46,6 +51,16 @@ public:
     virtual int PositionMs() = 0;
     virtual double Volume() = 0;     // 0 ... 1, the slider's volume
     virtual void SetVolume(double volume) = 0;
+
+    // The advance's modes, as the L and S keys set them.
+    virtual LoopMode Loop() { return LoopMode::Playlist; }
+    virtual void SetLoop(LoopMode) {}
+    virtual bool Shuffle() { return false; }
+    virtual void SetShuffle(bool) {}
+    // The playlist itself, to read and watch (nothing without one).
+    virtual const Playlist* Entries() { return nullptr; }
+    // Removes an entry as the "Удал." label does with that row selected.
+    virtual void RemoveEntry(int) {}
 };
 
 }  // namespace ksr

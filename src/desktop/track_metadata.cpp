@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 
+#include "playlist/playlist.h"
+
 namespace ksr {
 
 QString StatusName(PlaybackStatus status) {
@@ -24,11 +26,35 @@ QString FileUrl(const QByteArray& path) {
     return QStringLiteral("file://") + QString::fromLatin1(absolute.toPercentEncoding("/"));
 }
 
+namespace {
+const QString kTrackPrefix = QStringLiteral("/org/ksr3_1/track/");
+}
+
+QDBusObjectPath EntryTrackId(quint64 id) { return QDBusObjectPath(kTrackPrefix + QString::number(id)); }
+
+std::optional<quint64> EntryIdOfTrack(const QDBusObjectPath& track) {
+    const QString path = track.path();
+    if (!path.startsWith(kTrackPrefix)) return std::nullopt;
+    bool ok = false;
+    const quint64 id = QStringView(path).mid(kTrackPrefix.size()).toULongLong(&ok);
+    // Digits only: "+1" or " 1" would also read as 1.
+    if (!ok || !path.back().isDigit() || !path.at(kTrackPrefix.size()).isDigit()) return std::nullopt;
+    return id;
+}
+
 QDBusObjectPath TrackId(const CurrentTrack& track) {
-    if (!track.loaded) return QDBusObjectPath(QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack"));
-    // One id per playlist entry; a track whose entry was removed keeps one of its own.
-    const QString tail = track.entry >= 0 ? QString::number(track.entry) : QStringLiteral("removed");
-    return QDBusObjectPath(QStringLiteral("/org/ksr3_1/ksr/entry/") + tail);
+    if (!track.loaded) return QDBusObjectPath(QString::fromLatin1(kNoTrack));
+    // The entry's own id; a track whose entry was removed keeps one of its own, which names no entry.
+    if (track.entry < 0) return QDBusObjectPath(kTrackPrefix + QStringLiteral("removed"));
+    return EntryTrackId(track.id);
+}
+
+QVariantMap EntryMetadata(quint64 id, const PlaylistEntry& entry) {
+    QVariantMap m;
+    m.insert(QStringLiteral("mpris:trackid"), QVariant::fromValue(EntryTrackId(id)));
+    m.insert(QStringLiteral("xesam:title"), QFile::decodeName(entry.name));
+    m.insert(QStringLiteral("xesam:url"), FileUrl(entry.path));
+    return m;
 }
 
 QVariantMap TrackMetadata(const CurrentTrack& track) {

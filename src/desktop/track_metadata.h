@@ -4,10 +4,13 @@
 #include <QDBusObjectPath>
 #include <QString>
 #include <QVariantMap>
+#include <optional>
 
 #include "desktop/player_commands.h"
 
 namespace ksr {
+
+struct PlaylistEntry;
 
 QString StatusName(PlaybackStatus status);
 // A file:// URL of the path's own bytes, percent-encoded, so a name in any encoding reads back
@@ -15,5 +18,11 @@ QString StatusName(PlaybackStatus status);
 QString FileUrl(const QByteArray& path);
 QDBusObjectPath TrackId(const CurrentTrack& track);
 QVariantMap TrackMetadata(const CurrentTrack& track);
+// The id a playlist entry goes by on the bus, and back (nothing for a path that names none).
+QDBusObjectPath EntryTrackId(quint64 id);
+std::optional<quint64> EntryIdOfTrack(const QDBusObjectPath& track);
+inline constexpr char kNoTrack[] = "/org/mpris/MediaPlayer2/TrackList/NoTrack";
+// What is known of an entry that need not be open: its id, name and file.
+QVariantMap EntryMetadata(quint64 id, const PlaylistEntry& entry);
 
 }  // namespace ksr

@@ -51,15 +51,17 @@ void Playback::DetectEnd() {
 // track has got to.
 void Playback::AdvancePlaylist() {
     if (device_->FileName().isEmpty() || !device_->IsOpen() || State.SeekDragging != 0) return;
-    if (device_->Length() == Position.Position() && playlist_.Count() > 1) {
-        if (screen_.chooseEntry) screen_.chooseEntry(NextEntryIndex());
+    if (device_->Length() != Position.Position()) return;
+    // A lone entry stops at its end, unless it is to play again.
+    const int next = playlist_.Count() > 1 || loop_ == LoopMode::Track ? NextEntryIndex() : -1;
+    if (next >= 0 && next < playlist_.Count()) {
+        if (screen_.chooseEntry) screen_.chooseEntry(next);
         OpenTrack();
+        return;
     }
-    if (device_->Length() == Position.Position() && playlist_.Count() <= 1) {
-        device_->Stop();
-        device_->SetPosition(0);
-        Position.SetPosition(0);
-    }
+    device_->Stop();
+    device_->SetPosition(0);
+    Position.SetPosition(0);
 }
 
 void Playback::FollowDevice() {
@@ -76,13 +78,24 @@ void Playback::StepHeldButtons() {
 }
 
 int Playback::NextEntryIndex() const {
+    const int count = playlist_.Count();
     const int i = ChosenEntry();
-    return i + 2 <= playlist_.Count() ? i + 1 : 0;
+    const bool chosen = i >= 0 && i < count;
+    if (loop_ == LoopMode::Track && chosen) return i;
+    if (shuffle_) {
+        const std::optional<quint64> next = order_.Next(chosen ? playlist_.IdAt(i) : ~quint64(0), loop_ != LoopMode::None);
+        return next ? playlist_.IndexOfId(*next) : -1;
+    }
+    if (i + 2 <= count) return i + 1;
+    return loop_ == LoopMode::None ? -1 : 0;
 }
 
 void Playback::QueueNextEntry() {
     QByteArray next;
-    if (device_->IsOpen() && playlist_.Count() > 1) next = playlist_.At(NextEntryIndex()).path;
+    if (device_->IsOpen() && (playlist_.Count() > 1 || loop_ == LoopMode::Track)) {
+        const int i = NextEntryIndex();
+        if (i >= 0 && i < playlist_.Count()) next = playlist_.At(i).path;
+    }
     device_->SetNextFileName(next);
 }
 

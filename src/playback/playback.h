@@ -7,10 +7,13 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "platform/controls/hidden_controls.h"
+#include "playback/loop_mode.h"
 #include "playback/player_state.h"
+#include "playback/shuffle_order.h"
 
 class QWidget;
 
@@ -67,7 +70,7 @@ public:
     void OpenFile(const QByteArray& path);
     void AddFiles(const std::vector<QByteArray>& names);
     // The entry step entries on from the chosen one (the first after the last, the last before
-    // the first), opened.
+    // the first; shuffled, one on is the pass's next), opened.
     void StepTrack(int step);
 
     // Seeking: a seek stops the device, lands, and plays on only if it was playing.
@@ -84,8 +87,20 @@ public:
     void StepHeldButtons();
     // Tells the device which entry the advance would open, so it can run on into it.
     void QueueNextEntry();
-    // The entry the advance opens when the track ends: the next one, the first after the last.
+    // The entry the advance opens when the track ends, -1 to stop there. In list order the next
+    // one, after the last the first (or a stop without loop); with loop Track the same again;
+    // shuffled, the next of the pass.
     int NextEntryIndex() const;
+
+    // The playlist entry whose track is loaded, while it is in the list: it stays that entry when
+    // the selection moves or the entry is dragged.
+    std::optional<quint64> LoadedEntry() const;
+
+    // The modes of the advance; whoever keeps them across starts reads and sets them here.
+    LoopMode Loop() const { return loop_; }
+    void SetLoop(LoopMode mode);
+    bool Shuffle() const { return shuffle_; }
+    void SetShuffle(bool on);
 
     // The output volume (0 when there is no control of it).
     uint32_t Volume() const;
@@ -97,10 +112,15 @@ private:
     void OpenChosenEntry(int ms);
     int ChosenEntry() const { return screen_.chosenEntry ? screen_.chosenEntry() : -1; }
     void PlayThroughVideoPanel();
+    void FollowPlaylist();
     MediaDevice* device_;
     WaveOutVolume* volume_;
     Playlist& playlist_;
     PlaybackScreen screen_;
+    LoopMode loop_ = LoopMode::Playlist;
+    bool shuffle_ = false;
+    ShuffleOrder order_;
+    std::optional<quint64> loadedEntry_;
 };
 
 }  // namespace ksr

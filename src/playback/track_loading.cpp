@@ -17,6 +17,7 @@ QString NameOf(const QByteArray& path) { return QFile::decodeName(ExtractName(pa
 
 void Playback::LeaveTrack() {
     State.DisplayScale = kOwnSizeScale;
+    loadedEntry_.reset();
     device_->Close();
 }
 
@@ -31,6 +32,8 @@ void Playback::OpenChosenEntry(int ms) {
     LeaveTrack();
     // Raises the list's index error when nothing is chosen; the device is closed by then.
     State.CurrentFile = playlist_.At(ChosenEntry()).path;
+    loadedEntry_ = playlist_.IdAt(ChosenEntry());
+    if (shuffle_) order_.Played(*loadedEntry_);
     if (screen_.nameTrack) screen_.nameTrack(NameOf(State.CurrentFile));
     device_->SetFileName(State.CurrentFile);
     device_->SetDisplay(screen_.pictureWindow ? screen_.pictureWindow() : nullptr);
@@ -58,6 +61,7 @@ void Playback::OpenFile(const QByteArray& path) {
     if (screen_.fitPicture) screen_.fitPicture();
     Position.SetMax(device_->Length());
     playlist_.AppendEntry(State.CurrentFile, ExtractName(State.CurrentFile));
+    loadedEntry_ = playlist_.IdAt(playlist_.Count() - 1);
     if (screen_.chooseLastEntry) screen_.chooseLastEntry();
     Position.SetPosition(0);
     // A freshly opened device stands at its start: no seek before Play.
@@ -70,6 +74,8 @@ void Playback::AddFiles(const std::vector<QByteArray>& names) {
     const auto append = [&] {
         if (opened.empty()) return;
         playlist_.Append(opened);
+        // The device holds the last of them, unless a later one failed to open.
+        if (device_->FileName() == opened.back().path) loadedEntry_ = playlist_.IdAt(playlist_.Count() - 1);
         if (screen_.chooseLastEntry) screen_.chooseLastEntry();
     };
     try {
@@ -98,6 +104,12 @@ void Playback::StepTrack(int step) {
     int next = i < 0 ? 0 : i + step;
     if (next >= count) next = 0;
     if (next < 0) next = count - 1;
+    // Shuffled, the next is the pass's, as the end of the track would have it (a new pass after
+    // the last, whatever the loop: the user asked for one more).
+    if (shuffle_ && step == 1 && i >= 0 && i < count) {
+        const std::optional<quint64> id = order_.Next(playlist_.IdAt(i), true);
+        if (id && playlist_.IndexOfId(*id) >= 0) next = playlist_.IndexOfId(*id);
+    }
     if (screen_.chooseEntry) screen_.chooseEntry(next);
     OpenTrack();
 }

@@ -1,6 +1,7 @@
 #include "playlist/playlist.h"
 
 #include <QFile>
+#include <algorithm>
 
 #include "platform/errors.h"
 #include "playlist/row_move.h"
@@ -19,20 +20,32 @@ std::vector<QByteArray> Playlist::Paths() const {
     return paths;
 }
 
-void Playlist::AppendEntry(const QByteArray& path, const QByteArray& name) { Insert(Count(), {path, name}); }
+quint64 Playlist::IdAt(int index) const {
+    if (index < 0 || index >= Count()) ThrowListIndex(index);
+    return ids_[size_t(index)];
+}
+
+int Playlist::IndexOfId(quint64 id) const {
+    const auto it = std::find(ids_.begin(), ids_.end(), id);
+    return it == ids_.end() ? -1 : int(it - ids_.begin());
+}
+
+void Playlist::AppendEntry(const QByteArray& path, const QByteArray& name) { Insert(Count(), {path, name}, nextId_++); }
 
 void Playlist::Append(const std::vector<PlaylistEntry>& entries) {
     if (entries.empty()) return;
     // One insertion for the lot: a view lays itself out once, not once per entry.
     beginInsertRows({}, Count(), Count() + int(entries.size()) - 1);
     entries_.insert(entries_.end(), entries.begin(), entries.end());
+    for (size_t i = 0; i < entries.size(); ++i) ids_.push_back(nextId_++);
     endInsertRows();
 }
 
-void Playlist::Insert(int index, const PlaylistEntry& entry) {
+void Playlist::Insert(int index, const PlaylistEntry& entry, quint64 id) {
     if (index < 0 || index > Count()) ThrowListIndex(index);
     beginInsertRows({}, index, index);
     entries_.insert(entries_.begin() + index, entry);
+    ids_.insert(ids_.begin() + index, id);
     endInsertRows();
 }
 
@@ -40,6 +53,7 @@ void Playlist::Remove(int index) {
     if (index < 0 || index >= Count()) ThrowListIndex(index);
     beginRemoveRows({}, index, index);
     entries_.erase(entries_.begin() + index);
+    ids_.erase(ids_.begin() + index);
     endRemoveRows();
 }
 
@@ -48,6 +62,8 @@ void Playlist::Clear() { Replace({}); }
 void Playlist::Replace(std::vector<PlaylistEntry> entries) {
     beginResetModel();
     entries_ = std::move(entries);
+    ids_.clear();
+    for (size_t i = 0; i < entries_.size(); ++i) ids_.push_back(nextId_++);
     endResetModel();
 }
 
@@ -57,7 +73,7 @@ std::optional<int> Playlist::Drag(int index, int d) {
     if (!steps) return std::nullopt;
     // An insert and then a removal, as the views have always seen a move.
     const PlaylistEntry moved = At(steps->readAt);
-    Insert(steps->insertAt, moved);
+    Insert(steps->insertAt, moved, IdAt(steps->readAt));
     Remove(steps->deleteAt);
     return steps->insertAt > steps->deleteAt ? steps->insertAt - 1 : steps->insertAt;
 }

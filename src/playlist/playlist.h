@@ -28,6 +28,11 @@ public:
     const std::vector<PlaylistEntry>& Entries() const { return entries_; }
     const PlaylistEntry& At(int index) const;  // raises the list index error
     std::vector<QByteArray> Paths() const;
+    // Each entry's own id: given when it joins, kept while it stays (a drag keeps it too), never
+    // given again, so an outside caller's id names one entry or none.
+    quint64 IdAt(int index) const;  // raises the list index error
+    int IndexOfId(quint64 id) const;  // -1 for none
+    const std::vector<quint64>& Ids() const { return ids_; }
 
     // Every way into the playlist appends through here.
     void AppendEntry(const QByteArray& path, const QByteArray& name);
@@ -44,8 +49,10 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
-    void Insert(int index, const PlaylistEntry& entry);
+    void Insert(int index, const PlaylistEntry& entry, quint64 id);
     std::vector<PlaylistEntry> entries_;
+    std::vector<quint64> ids_;  // beside entries_, one for each
+    quint64 nextId_ = 0;
 };
 
 }  // namespace ksr

@@ -58,7 +58,17 @@ check_eq "$(prop org.mpris.MediaPlayer2.Player CanSeek)" "(<true>,)" "CanSeek"
 check_eq "$(prop org.mpris.MediaPlayer2.Player Rate)" "(<1.0>,)" "Rate"
 check_eq "$(PC metadata xesam:url)" "file://$M/b.wav" "xesam:url"
 len=$(PC metadata mpris:length); [ "${len:-0}" -ge 20000000 ] && [ "${len:-0}" -le 20050000 ] && pass "mpris:length in µs" || fail "length $len"
-case "$(PC metadata mpris:trackid)" in *"/org/ksr3_1/ksr/entry/1"*) pass "trackid per entry";; *) fail "trackid $(PC metadata mpris:trackid)";; esac
+case "$(PC metadata mpris:trackid)" in *"/org/ksr3_1/track/1"*) pass "trackid per entry";; *) fail "trackid $(PC metadata mpris:trackid)";; esac
+check_eq "$(prop org.mpris.MediaPlayer2 HasTrackList)" "(<true>,)" "HasTrackList"
+check_eq "$(PC loop)" "Playlist" "loop Playlist by default"
+PC loop Track; PC shuffle On
+check_eq "$(PC loop) $(PC shuffle)" "Track On" "playerctl sets loop and shuffle"
+PC loop None; check_eq "$(PC loop)" "None" "loop None"
+PC loop Playlist; PC shuffle Off
+check_eq "$(PC loop) $(PC shuffle)" "Playlist Off" "and back"
+tracks=$(gdbus call --session -d org.mpris.MediaPlayer2.ksr3_1 -o /org/mpris/MediaPlayer2 \
+  -m org.freedesktop.DBus.Properties.Get org.mpris.MediaPlayer2.TrackList Tracks 2>&1)
+check_eq "$tracks" "(<[objectpath '/org/ksr3_1/track/0', '/org/ksr3_1/track/1']>,)" "the track list's ids"
 
 PC --follow status >"$E2E_TMP/follow" 2>/dev/null &
 FOLLOW=$!; E2E_PIDS+=($FOLLOW)
@@ -112,7 +122,7 @@ case "$got" in *"Not an absolute path"*"nothing-here.wav"*"notes.txt"*) pass "a 
   *) fail "hand-over of bad paths: $got";; esac
 check_eq "$(PC metadata xesam:title)" "e.wav" "and changes nothing"
 gdbus call --session -d org.mpris.MediaPlayer2.ksr3_1 -o /org/mpris/MediaPlayer2 \
-  -m org.mpris.MediaPlayer2.Player.SetPosition /org/ksr3_1/ksr/entry/0 25000000 >/dev/null
+  -m org.mpris.MediaPlayer2.Player.SetPosition /org/ksr3_1/track/0 25000000 >/dev/null
 p=$(PC position); p=${p%.*}
 [ "${p:-99}" -le 3 ] && pass "SetPosition for another track is ignored" || fail "SetPosition moved to $p"
 gdbus monitor --session -d org.mpris.MediaPlayer2.ksr3_1 >"$E2E_TMP/monitor" 2>/dev/null &
@@ -140,9 +150,9 @@ kill "$MON" 2>/dev/null
 # The playlist: a, b, c d, a (enqueued), e (playing).
 PC previous
 wait_output "PC metadata xesam:title" "a.wav" 20 && pass "Previous starts the entry before" || fail "previous: $(PC metadata xesam:title)"
-check_eq "$(PC metadata mpris:trackid | tr -d "'")" "/org/ksr3_1/ksr/entry/3" "the enqueued entry"
+check_eq "$(PC metadata mpris:trackid | tr -d "'")" "/org/ksr3_1/track/3" "the enqueued entry"
 PC next
-wait_output "PC metadata mpris:trackid | tr -d \"'\"" "/org/ksr3_1/ksr/entry/4" 20 && pass "Next goes on to the following entry" \
+wait_output "PC metadata mpris:trackid | tr -d \"'\"" "/org/ksr3_1/track/4" 20 && pass "Next goes on to the following entry" \
   || fail "next: $(PC metadata mpris:trackid)"
 
 # A track that cannot be opened shows its report in a modal box; the media controls still answer

@@ -2,6 +2,9 @@
 // would hold it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 #include "platform/errors.h"
 #include "playback/playback.h"
 #include "playlist/playlist.h"
@@ -38,6 +41,19 @@ protected:
         player.StepHeldButtons();
         player.QueueNextEntry();
     }
+
+    // Plays the open track through to its end and lets the monitor find it.
+    void PlayThrough() {
+        device.Advance(device.Length() / 2);
+        Tick();
+        device.Advance(device.Length());
+        Tick();
+    }
+    void Fill(int count) {
+        entries.Clear();
+        for (int i = 0; i < count; ++i) Add(Path(i), 1000);
+    }
+    static QByteArray Path(int i) { return "/m/" + QByteArray::number(i) + ".mp3"; }
 
     test::ScriptedDevice device;
     test::ScriptedWaveOut volume;
@@ -87,6 +103,119 @@ TEST_F(PlaybackCoreTest, TheQueuedNextEntryFollowsThePlaylistAtOnce) {
     chosen = 1;
     player.QueueNextEntry();
     EXPECT_EQ(device.nextFile, "/m/b.mp3") << "the first after the last";
+}
+
+// The rule for the next entry in each loop mode, in list order: what the device is told would
+// follow, and what the end of the track then does.
+TEST_F(PlaybackCoreTest, EachLoopModeDecidesWhatFollowsTheEnd) {
+    constexpr int kStops = -1;
+    struct Case {
+        LoopMode loop;
+        int entries, playing;
+        int next;  // the entry that follows, or kStops
+    } const cases[] = {
+        {LoopMode::Playlist, 3, 0, 1}, {LoopMode::Playlist, 3, 2, 0}, {LoopMode::Playlist, 1, 0, kStops},
+        {LoopMode::Track, 3, 0, 0},    {LoopMode::Track, 3, 2, 2},    {LoopMode::Track, 1, 0, 0},
+        {LoopMode::None, 3, 0, 1},     {LoopMode::None, 3, 2, kStops}, {LoopMode::None, 1, 0, kStops},
+    };
+    for (const Case& c : cases) {
+        const std::string what = LoopName(c.loop).toStdString() + ", " + std::to_string(c.entries) + " entries, at " +
+                                 std::to_string(c.playing);
+        Fill(c.entries);
+        player.SetLoop(c.loop);
+        Start(c.playing);
+        EXPECT_EQ(device.nextFile, c.next == kStops ? QByteArray() : Path(c.next)) << what;
+        PlayThrough();
+        if (c.next == kStops) {
+            EXPECT_EQ(device.log.back(), "Seek 0") << what;
+            EXPECT_EQ(device.Mode(), ModeStopped) << what;
+            EXPECT_EQ(chosen, c.playing) << what;
+        } else {
+            EXPECT_EQ(device.log.back(), "Play") << what;
+            EXPECT_EQ(device.FileName(), Path(c.next)) << what;
+            EXPECT_EQ(chosen, c.next) << what;
+        }
+        EXPECT_EQ(player.Position.Position(), 0) << what;
+    }
+}
+
+// Shuffled, each entry plays once in a pass, the entry queued (or skipped to) is the one that then
+// plays, and the passes' orders differ; without loop the player stops once all have played.
+TEST_F(PlaybackCoreTest, ShufflePlaysEachEntryOncePerPass) {
+    constexpr int kEntries = 5, kPasses = 8;
+    for (const LoopMode loop : {LoopMode::Playlist, LoopMode::None}) {
+        Fill(kEntries);
+        player.SetLoop(loop);
+        Start(3);
+        player.SetShuffle(true);  // the entry playing has had its turn in the pass
+        std::vector<int> played{chosen};
+        while (played.size() < size_t(kEntries * kPasses)) {
+            const QByteArray queued = device.nextFile;
+            // Now and then a skip (the media key's next) in the middle of a pass.
+            if (played.size() % 3 == 1 && played.size() % kEntries != 0) {
+                player.StepTrack(1);
+            } else {
+                PlayThrough();
+            }
+            if (device.Mode() != ModePlaying) break;
+            EXPECT_EQ(device.FileName(), queued) << "played " << played.size();
+            EXPECT_NE(chosen, played.back()) << "the same entry twice in a row";
+            played.push_back(chosen);
+        }
+        std::set<std::vector<int>> orders;
+        for (size_t from = 0; from < played.size(); from += kEntries) {
+            std::vector<int> pass(played.begin() + std::ptrdiff_t(from),
+                                  played.begin() + std::ptrdiff_t(std::min(played.size(), from + kEntries)));
+            orders.insert(pass);
+            std::sort(pass.begin(), pass.end());
+            EXPECT_EQ(pass, (std::vector<int>{0, 1, 2, 3, 4})) << LoopName(loop).toStdString() << ", pass from " << from;
+        }
+        if (loop == LoopMode::None) {
+            EXPECT_EQ(played.size(), size_t(kEntries)) << "went on after the pass";
+            EXPECT_EQ(device.Mode(), ModeStopped);
+        } else {
+            EXPECT_GT(orders.size(), 1u) << "every pass in the same order";
+        }
+        player.SetShuffle(false);
+    }
+}
+
+// Entries that join in the middle of a pass are still played in it, those removed are not, and
+// an entry started by hand counts as played.
+TEST_F(PlaybackCoreTest, ShuffleFollowsThePlaylistWithinAPass) {
+    Fill(4);
+    player.SetLoop(LoopMode::None);
+    player.SetShuffle(true);
+    Start(0);
+    std::set<QByteArray> heard{device.FileName()};
+    PlayThrough();
+    heard.insert(device.FileName());
+    // Out of turn, as a double-click does.
+    int byHand = 0;
+    while (heard.count(entries.At(byHand).path)) ++byHand;
+    Start(byHand);
+    heard.insert(device.FileName());
+    // One not yet played goes, two new ones come.
+    int gone = 0;
+    while (heard.count(entries.At(gone).path)) ++gone;
+    const QByteArray removed = entries.At(gone).path;
+    entries.Remove(gone);
+    Add("/m/new1.mp3", 1000);
+    Add("/m/new2.mp3", 1000);
+    std::vector<QByteArray> rest;
+    for (;;) {
+        PlayThrough();
+        if (device.Mode() != ModePlaying) break;
+        rest.push_back(device.FileName());
+        ASSERT_LE(rest.size(), 10u) << "never stops";
+    }
+    std::set<QByteArray> expected;
+    for (const PlaylistEntry& e : entries.Entries())
+        if (!heard.count(e.path)) expected.insert(e.path);
+    EXPECT_EQ(std::set<QByteArray>(rest.begin(), rest.end()), expected);
+    EXPECT_EQ(rest.size(), expected.size()) << "an entry twice in a pass";
+    EXPECT_FALSE(expected.count(removed));
+    EXPECT_TRUE(expected.count("/m/new1.mp3") && expected.count("/m/new2.mp3"));
 }
 
 // An open that fails is reported by the device and leaves the playlist as it was; of a folder's

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <set>
 
 #include "platform/errors.h"
 #include "playlist/drops.h"
@@ -121,6 +122,27 @@ TEST_F(PlaylistModelTest, WhatAPathNamesIsTheSameForEveryWayIn) {
         EXPECT_EQ(EntriesNamedBy(c.path, mask, reports), c.entries) << c.path.toStdString();
         EXPECT_TRUE(reports.isEmpty()) << c.path.toStdString();
     }
+}
+
+// An entry's id goes with it through moves, and no id is ever given twice, so one held by an
+// outside caller names its entry or nothing.
+TEST_F(PlaylistModelTest, EachEntryKeepsAnIdOfItsOwn) {
+    const std::vector<quint64> first = list.Ids();
+    EXPECT_EQ(std::set<quint64>(first.begin(), first.end()).size(), first.size());
+    const quint64 a = list.IdAt(0), d = list.IdAt(3);
+    ASSERT_EQ(list.Drag(0, 300), 3);
+    EXPECT_EQ(list.IdAt(3), a);
+    EXPECT_EQ(list.IndexOfId(a), 3);
+    list.Remove(list.IndexOfId(d));
+    EXPECT_EQ(list.IndexOfId(d), -1);
+    std::set<quint64> given(first.begin(), first.end());
+    list.AppendEntry("/m/e.mp3", "e.mp3");
+    list.Append({{"/m/f.mp3", "f.mp3"}});
+    for (int i : {list.Count() - 2, list.Count() - 1}) EXPECT_TRUE(given.insert(list.IdAt(i)).second) << "row " << i;
+    list.Replace({{"/m/g.mp3", "g.mp3"}});
+    for (quint64 id : list.Ids()) EXPECT_TRUE(given.insert(id).second) << "id " << id << " given again";
+    EXPECT_EQ(list.IndexOfId(a), -1) << "a replaced list keeps no old id";
+    EXPECT_THROW(list.IdAt(1), KsrError);
 }
 
 }  // namespace

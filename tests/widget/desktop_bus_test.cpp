@@ -16,15 +16,33 @@
 #include "desktop/bus_link.h"
 #include "desktop/mpris.h"
 #include "desktop/single_instance.h"
+#include "desktop/track_metadata.h"
 #include "playback_fixture.h"
 #include "support/child_process.h"
 
 namespace ksr::test {
+
+// The signals another program receives from the player's object, in order.
+class SignalLog : public QObject {
+    Q_OBJECT
+public:
+    std::vector<QDBusMessage> seen;
+    std::vector<QDBusMessage> Named(const QString& member) const {
+        std::vector<QDBusMessage> found;
+        for (const QDBusMessage& m : seen)
+            if (m.member() == member) found.push_back(m);
+        return found;
+    }
+public slots:
+    void Take(const QDBusMessage& m) { seen.push_back(m); }
+};
+
 namespace {
 
 const QString kMprisService = QStringLiteral("org.mpris.MediaPlayer2.ksr3_1");
 const QString kMprisPath = QStringLiteral("/org/mpris/MediaPlayer2");
 const QString kPlayer = QStringLiteral("org.mpris.MediaPlayer2.Player");
+const QString kTrackList = QStringLiteral("org.mpris.MediaPlayer2.TrackList");
 
 // One bus daemon for the whole program: Qt's session connection is made once per process.
 class PrivateBus {
@@ -107,8 +125,29 @@ protected:
         m.setArguments(args);
         return Call(m);
     }
-    QVariant Get(const QString& name) {
-        return GetOrSet(QStringLiteral("Get"), {kPlayer, name}).arguments().value(0).value<QDBusVariant>().variant();
+    QVariant Get(const QString& name, const QString& interface = kPlayer) {
+        return GetOrSet(QStringLiteral("Get"), {interface, name}).arguments().value(0).value<QDBusVariant>().variant();
+    }
+    QDBusMessage TrackListCall(const QString& method, const QVariantList& args) {
+        QDBusMessage m = QDBusMessage::createMethodCall(kMprisService, kMprisPath, kTrackList, method);
+        m.setArguments(args);
+        return Call(m);
+    }
+    QList<QDBusObjectPath> Tracks() {
+        QList<QDBusObjectPath> tracks;
+        Get(QStringLiteral("Tracks"), kTrackList).value<QDBusArgument>() >> tracks;
+        return tracks;
+    }
+    QList<QDBusObjectPath> EntryIds() {
+        QList<QDBusObjectPath> ids;
+        for (quint64 id : form().Entries.Ids()) ids.append(EntryTrackId(id));
+        return ids;
+    }
+    void Listen(SignalLog& log) {
+        for (const char* member : {"TrackAdded", "TrackRemoved", "TrackListReplaced"})
+            ASSERT_TRUE(client->connect(QString(), kMprisPath, kTrackList, QString::fromLatin1(member), &log, SLOT(Take(QDBusMessage))));
+        ASSERT_TRUE(client->connect(QString(), kMprisPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                    QStringLiteral("PropertiesChanged"), &log, SLOT(Take(QDBusMessage))));
     }
     QVariantMap Metadata() {
         QVariantMap map;
@@ -139,8 +178,8 @@ TEST_F(DesktopBusTest, SetPositionMovesOnlyWithinTheCurrentTrack) {
     Publish();
     AddEntries({{"/m/a.mp3", 5000}, {"/m/b.mp3", 6000}});
     PlayEntry(1);
-    const QDBusObjectPath current(QStringLiteral("/org/ksr3_1/ksr/entry/1"));
-    const QDBusObjectPath other(QStringLiteral("/org/ksr3_1/ksr/entry/0"));
+    const QDBusObjectPath current = EntryTrackId(form().Entries.IdAt(1));
+    const QDBusObjectPath other = EntryTrackId(form().Entries.IdAt(0));
     struct Case { QDBusObjectPath track; qlonglong us; int expectedMs; };
     for (const Case& c : {Case{current, 6'000'001, 0}, Case{current, -1, 0}, Case{other, 2'000'000, 0},
                           Case{current, 2'500'000, 2500}, Case{current, 6'000'000, 6000}}) {
@@ -261,6 +300,142 @@ TEST_F(DesktopBusTest, RepliesAndReportsOfHugeRequestsAreBounded) {
     EXPECT_TRUE(client->interface()->isServiceRegistered(kMprisService).value());
 }
 
+// The track list as another program sees it: the entries by ids that follow them through moves,
+// what its methods do to them, and a signal for each change.
+TEST_F(DesktopBusTest, TheTrackListNamesEntriesByIdsThatFollowThem) {
+    Publish();
+    SignalLog log;
+    Listen(log);
+    AddEntries({{"/m/a.mp3", 5000}, {"/m/b.mp3", 5000}, {"/m/c.mp3", 5000}});
+    const QList<QDBusObjectPath> ids = EntryIds();
+    const QDBusObjectPath a = ids[0], b = ids[1], c = ids[2];
+    EXPECT_TRUE(GetOrSet(QStringLiteral("Get"), {QStringLiteral("org.mpris.MediaPlayer2"), QStringLiteral("HasTrackList")})
+                    .arguments().value(0).value<QDBusVariant>().variant().toBool());
+    EXPECT_TRUE(Get(QStringLiteral("CanEditTracks"), kTrackList).toBool());
+    EXPECT_EQ(Tracks(), ids);
+    ASSERT_TRUE(Until([&] { return log.Named(QStringLiteral("TrackAdded")).size() == 3; }));
+    const QDBusMessage third = log.Named(QStringLiteral("TrackAdded"))[2];
+    QVariantMap added;
+    third.arguments().value(0).value<QDBusArgument>() >> added;
+    EXPECT_EQ(added.value(QStringLiteral("mpris:trackid")).value<QDBusObjectPath>(), c);
+    EXPECT_EQ(third.arguments().value(1).value<QDBusObjectPath>(), b) << "the entry it follows";
+
+    // Metadata of the ids that name entries, none for one that names nothing.
+    const QDBusMessage meta = TrackListCall(
+        QStringLiteral("GetTracksMetadata"),
+        {QVariant::fromValue(QList<QDBusObjectPath>{c, QDBusObjectPath(QStringLiteral("/org/ksr3_1/track/99999")), a})});
+    QList<QVariantMap> maps;
+    meta.arguments().value(0).value<QDBusArgument>() >> maps;
+    ASSERT_EQ(maps.size(), 2) << meta.errorMessage().toStdString();
+    EXPECT_EQ(maps[0].value(QStringLiteral("mpris:trackid")).value<QDBusObjectPath>(), c);
+    EXPECT_EQ(maps[0].value(QStringLiteral("xesam:url")).toString(), QStringLiteral("file:///m/c.mp3"));
+    EXPECT_EQ(maps[1].value(QStringLiteral("xesam:title")).toString(), QStringLiteral("/m/a.mp3"));
+
+    // GoTo plays the entry as a double-click; its id is the current track's.
+    TrackListCall(QStringLiteral("GoTo"), {QVariant::fromValue(c)});
+    ASSERT_TRUE(Until([&] { return device.FileName() == "/m/c.mp3"; }));
+    EXPECT_EQ(Selected(), 2);
+    EXPECT_EQ(Metadata().value(QStringLiteral("mpris:trackid")).value<QDBusObjectPath>(), c);
+
+    // A drag keeps every id, and is announced as a new list, not as a removal.
+    log.seen.clear();
+    const std::optional<int> landed = form().Entries.Drag(2, -300);
+    ASSERT_EQ(landed, 0);
+    EXPECT_EQ(Tracks(), (QList<QDBusObjectPath>{c, a, b}));
+    ASSERT_TRUE(Until([&] { return !log.Named(QStringLiteral("TrackListReplaced")).empty(); }));
+    EXPECT_TRUE(log.Named(QStringLiteral("TrackRemoved")).empty());
+    EXPECT_TRUE(log.Named(QStringLiteral("TrackAdded")).empty());
+
+    // RemoveTrack removes as "Удал." on the row; an id removed names nothing after.
+    log.seen.clear();
+    TrackListCall(QStringLiteral("RemoveTrack"), {QVariant::fromValue(a)});
+    ASSERT_TRUE(Until([&] { return form().Entries.Count() == 2; }));
+    EXPECT_EQ(Tracks(), (QList<QDBusObjectPath>{c, b}));
+    ASSERT_TRUE(Until([&] { return !log.Named(QStringLiteral("TrackRemoved")).empty(); }));
+    EXPECT_EQ(log.Named(QStringLiteral("TrackRemoved"))[0].arguments().value(0).value<QDBusObjectPath>(), a);
+    const int opens = Opens();
+    for (const QDBusObjectPath& gone : {a, QDBusObjectPath(QStringLiteral("/org/ksr3_1/track/removed")),
+                                        QDBusObjectPath(QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack"))}) {
+        TrackListCall(QStringLiteral("GoTo"), {QVariant::fromValue(gone)});
+        TrackListCall(QStringLiteral("RemoveTrack"), {QVariant::fromValue(gone)});
+    }
+    ProcessEvents();
+    EXPECT_EQ(Opens(), opens) << "an id that names nothing started something";
+    EXPECT_EQ(form().Entries.Count(), 2);
+
+    // AddTrack takes local files only, as OpenUri does; set as current, the file plays.
+    const QByteArray song = MakeFile("added.mp3");
+    const QDBusObjectPath noTrack(QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack"));
+    const QDBusMessage refused =
+        TrackListCall(QStringLiteral("AddTrack"), {QStringLiteral("http://example.com/x.mp3"), QVariant::fromValue(noTrack), true});
+    EXPECT_EQ(refused.type(), QDBusMessage::ErrorMessage);
+    EXPECT_TRUE(refused.errorMessage().contains("only local files")) << refused.errorMessage().toStdString();
+    TrackListCall(QStringLiteral("AddTrack"), {QUrl::fromLocalFile(QFile::decodeName(song)).toString(),
+                                               QVariant::fromValue(b), true});
+    ASSERT_TRUE(Until([&] { return device.FileName() == song; }));
+    ASSERT_EQ(form().Entries.Count(), 3);
+    EXPECT_EQ(Metadata().value(QStringLiteral("mpris:trackid")).value<QDBusObjectPath>(), EntryIds()[2]);
+
+    // A cleared list is a new list, empty.
+    log.seen.clear();
+    form().Entries.Clear();
+    ASSERT_TRUE(Until([&] { return !log.Named(QStringLiteral("TrackListReplaced")).empty(); }));
+    QList<QDBusObjectPath> replaced;
+    log.Named(QStringLiteral("TrackListReplaced"))[0].arguments().value(0).value<QDBusArgument>() >> replaced;
+    EXPECT_TRUE(replaced.isEmpty());
+    EXPECT_TRUE(Tracks().isEmpty());
+    EXPECT_FALSE(log.Named(QStringLiteral("PropertiesChanged")).empty()) << "Tracks not announced as changed";
+}
+
+// LoopStatus and Shuffle are written through the bus, read back and announced; a loop status
+// that is none of the three changes nothing.
+TEST_F(DesktopBusTest, LoopAndShuffleAreSetThroughTheBus) {
+    Publish();
+    SignalLog log;
+    Listen(log);
+    EXPECT_EQ(Get(QStringLiteral("LoopStatus")).toString(), QStringLiteral("Playlist"));
+    EXPECT_FALSE(Get(QStringLiteral("Shuffle")).toBool());
+    struct Case { QString asked; LoopMode expected; } const cases[] = {
+        {QStringLiteral("Track"), LoopMode::Track}, {QStringLiteral("track"), LoopMode::Track},
+        {QStringLiteral("None"), LoopMode::None}, {QString(), LoopMode::None}, {QStringLiteral("Playlist"), LoopMode::Playlist},
+    };
+    for (const Case& c : cases) {
+        GetOrSet(QStringLiteral("Set"), {kPlayer, QStringLiteral("LoopStatus"), QVariant::fromValue(QDBusVariant(c.asked))});
+        EXPECT_EQ(commands->Loop(), c.expected) << c.asked.toStdString();
+        EXPECT_EQ(Get(QStringLiteral("LoopStatus")).toString(), LoopName(c.expected)) << c.asked.toStdString();
+    }
+    GetOrSet(QStringLiteral("Set"), {kPlayer, QStringLiteral("Shuffle"), QVariant::fromValue(QDBusVariant(true))});
+    EXPECT_TRUE(commands->Shuffle());
+    EXPECT_TRUE(Get(QStringLiteral("Shuffle")).toBool());
+    ASSERT_TRUE(Until([&] {
+        for (const QDBusMessage& m : log.Named(QStringLiteral("PropertiesChanged"))) {
+            QVariantMap changed;
+            m.arguments().value(1).value<QDBusArgument>() >> changed;
+            if (changed.value(QStringLiteral("Shuffle")).toBool()) return true;
+        }
+        return false;
+    })) << "no PropertiesChanged for Shuffle";
+    // With loop Track, Next still goes on to the next entry.
+    AddEntries({{"/m/a.mp3", 5000}, {"/m/b.mp3", 5000}});
+    PlayEntry(0);
+    GetOrSet(QStringLiteral("Set"), {kPlayer, QStringLiteral("LoopStatus"), QVariant::fromValue(QDBusVariant(QStringLiteral("Track")))});
+    PlayerCall(QStringLiteral("Next"), {});
+    EXPECT_TRUE(Until([&] { return device.FileName() == "/m/b.mp3"; })) << device.FileName().toStdString();
+    GetOrSet(QStringLiteral("Set"), {kPlayer, QStringLiteral("LoopStatus"), QVariant::fromValue(QDBusVariant(QStringLiteral("Playlist")))});
+
+    // A change made in the window is heard of too.
+    log.seen.clear();
+    form().Player.SetLoop(LoopMode::Track);
+    ASSERT_TRUE(Until([&] {
+        for (const QDBusMessage& m : log.Named(QStringLiteral("PropertiesChanged"))) {
+            QVariantMap changed;
+            m.arguments().value(1).value<QDBusArgument>() >> changed;
+            if (changed.value(QStringLiteral("LoopStatus")).toString() == QStringLiteral("Track")) return true;
+        }
+        return false;
+    })) << "no PropertiesChanged for LoopStatus";
+}
+
 // Last in this program: the bus it shares goes away and comes back.
 TEST_F(DesktopBusTest, ALostBusConnectionIsMadeAgainAndTheNamesTakenBack) {
     Publish();
@@ -283,3 +458,5 @@ TEST_F(DesktopBusTest, ALostBusConnectionIsMadeAgainAndTheNamesTakenBack) {
 
 }  // namespace
 }  // namespace ksr::test
+
+#include "desktop_bus_test.moc"

@@ -135,6 +135,14 @@ TEST_F(DesktopCommandsTest, TrackShowsTheOpenEntry) {
     EXPECT_EQ(t.lengthMs, 6000);
     EXPECT_EQ(t.path, QByteArray("/m/b.mp3"));
     EXPECT_EQ(t.title.toStdString(), "b.mp3");
+    EXPECT_EQ(t.id, form().Entries.IdAt(1));
+    // Another row chosen, or the entry dragged: still the entry that plays.
+    form().ListBox1->SetItemIndex(0);
+    EXPECT_EQ(commands->Track().entry, 1);
+    ASSERT_EQ(form().Entries.Drag(1, 300), 2);
+    EXPECT_EQ(commands->Track().entry, 2);
+    EXPECT_EQ(commands->Track().id, t.id);
+    form().ListBox1->SetItemIndex(2);
     form().BitBtn16Click();  // the entry goes, the track plays on
     EXPECT_EQ(commands->Track().entry, -1);
 }

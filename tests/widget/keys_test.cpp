@@ -211,6 +211,34 @@ TEST_F(KeysTest, TheFolderBrowserKeepsReturnAndHomeForItself) {
     EXPECT_EQ(device.log, Log({"Pause"}));
 }
 
+// L goes round the loop modes from the default, S turns shuffle on and off; neither touches the
+// track. In the folder list the letters find rows instead.
+TEST_F(KeysTest, LCyclesTheLoopAndSTogglesShuffle) {
+    Prepare(Start::Playing);
+    std::vector<LoopMode> loops{form().Player.Loop()};
+    for (int i = 0; i < 3; ++i) {
+        Press(Qt::Key_L);
+        loops.push_back(form().Player.Loop());
+    }
+    EXPECT_EQ(loops, (std::vector<LoopMode>{LoopMode::Playlist, LoopMode::Track, LoopMode::None, LoopMode::Playlist}));
+    std::vector<bool> shuffles{form().Player.Shuffle()};
+    for (int i = 0; i < 2; ++i) {
+        Press(Qt::Key_S);
+        shuffles.push_back(form().Player.Shuffle());
+    }
+    EXPECT_EQ(shuffles, (std::vector<bool>{false, true, false}));
+    EXPECT_TRUE(device.log.empty());
+
+    form().SpeedButton4->Click();
+    form().PageControl1->setCurrentWidget(form().TabSheet1);
+    form().DirectoryListBox1->setFocus();
+    ASSERT_TRUE(form().DirectoryListBox1->hasFocus());
+    Press(Qt::Key_L);
+    Press(Qt::Key_S);
+    EXPECT_EQ(form().Player.Loop(), LoopMode::Playlist);
+    EXPECT_FALSE(form().Player.Shuffle());
+}
+
 TEST_F(KeysTest, ButtonsNameTheirKeysAndTheWindowHasTheProgramIcon) {
     EXPECT_EQ(form().BitBtn1->Hint(), QStringLiteral("Воспроизвести (Пробел)"));
     EXPECT_EQ(form().BitBtn6->Hint(), QStringLiteral("В начало (Home)"));

@@ -186,6 +186,7 @@ public:
     void SpaceKey();
     void MediaPauseKey();
     void StepTrack(int step);
+    void CycleLoop();
 
     // ---- skins
     void ShowFormPictures();  // the window's own pictures, until a skin replaces them

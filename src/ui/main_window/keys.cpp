@@ -12,7 +12,8 @@ namespace {
 constexpr int kKeySeekMs = 5000;
 
 // The lists of the side panel move through their rows with these keys and open a folder with
-// Return: while one of them takes the key, the window's shortcut stands back.
+// Return, and find a row by its first letter: while one of them takes the key, the window's
+// shortcut stands back.
 class SidePanelKeys : public QObject {
 public:
     using QObject::QObject;
@@ -23,7 +24,7 @@ protected:
             auto* key = static_cast<QKeyEvent*>(e);
             const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
             if (plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Home ||
-                          key->key() == Qt::Key_End)) {
+                          key->key() == Qt::Key_End || key->key() == Qt::Key_L || key->key() == Qt::Key_S)) {
                 e->accept();
                 return true;
             }
@@ -52,6 +53,12 @@ void TForm1::StepTrack(int step) {
     Player.StepTrack(step);
 }
 
+void TForm1::CycleLoop() {
+    // Playlist, Track, None, and round again.
+    const LoopMode next[] = {LoopMode::Playlist, LoopMode::None, LoopMode::Track};  // after None, Track, Playlist
+    Player.SetLoop(next[int(Player.Loop())]);
+}
+
 void TForm1::BindKeys() {
     struct Key {
         QKeySequence keys;
@@ -74,6 +81,8 @@ void TForm1::BindKeys() {
         {Qt::Key_MediaStop, [this] { BitBtn2Click(); }, false},
         {Qt::Key_MediaNext, [this] { StepTrack(1); }, false},
         {Qt::Key_MediaPrevious, [this] { StepTrack(-1); }, false},
+        {Qt::Key_L, [this] { CycleLoop(); }, false},
+        {Qt::Key_S, [this] { Player.SetShuffle(!Player.Shuffle()); }, false},
     };
     for (const Key& key : table) {
         auto* shortcut = new QShortcut(key.keys, this);
