@@ -88,6 +88,8 @@ CurrentTrack WindowCommands::Track() {
     if (!t.loaded) return t;
     t.entry = form_->ListBox1->ItemIndex();
     if (t.entry >= 0 && form_->Entries.At(t.entry).path != t.path) t.entry = -1;
+    if (t.entry >= 0) t.tags = form_->Entries.At(t.entry).tags;
+    if (t.entry >= 0 && !t.tags) form_->EntryTags.Hurry(t.path);
     // What the title line shows, without waiting for the monitor's next tick.
     t.title = QFile::decodeName(ExtractName(form_->State.CurrentFile.isEmpty() ? t.path : form_->State.CurrentFile));
     if (form_->MediaPlayer1->IsOpen()) {

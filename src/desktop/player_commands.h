@@ -5,6 +5,9 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <memory>
+
+#include "tags/track_tags.h"
 
 namespace ksr {
 
@@ -17,6 +20,7 @@ struct CurrentTrack {
     QString title;         // the name the title line shows
     QByteArray path;       // as the playlist holds it (a bare name resolves against the current folder)
     int lengthMs = 0;      // 0 while no device is open
+    std::shared_ptr<const TrackTags> tags;  // its entry's tags, once read; none for a removed entry
 };
 
 class PlayerCommands {

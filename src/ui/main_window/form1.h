@@ -12,6 +12,7 @@
 #include "platform/dialogs.h"
 #include "playback/playback.h"
 #include "playlist/playlist.h"
+#include "playlist/playlist_tags.h"
 
 class QWidget;
 
@@ -37,6 +38,7 @@ public:
     // The core under the window: the playlist its lists show, and playback, which owns the player
     // state and the media device. The handlers forward to them.
     Playlist Entries;
+    PlaylistTags EntryTags{&Entries};  // read off this thread as entries join
     Playback Player;
     PlayerState& State;
     QString Caption = QStringLiteral("Поле");  // kept, shows nowhere: the window has no title bar
