@@ -1,6 +1,7 @@
 #include "tags/tag_reading.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -19,6 +20,7 @@
 #include <taglib/mp4file.h>
 #include <taglib/mpegfile.h>
 #include <taglib/tdebuglistener.h>
+#include <taglib/tfilestream.h>
 #include <taglib/tpropertymap.h>
 #include <taglib/textidentificationframe.h>
 #include <taglib/wavfile.h>
@@ -41,6 +43,55 @@ void QuietTagLib() {
     static QuietListener quiet;
     std::call_once(once, [] { TagLib::setDebugListener(&quiet); });
 }
+
+// A file as the tag library sees it: read-only, and ended once the budget is spent or a stop
+// is asked for.
+class BoundedStream : public TagLib::IOStream {
+public:
+    BoundedStream(const char* path, const std::atomic<bool>* stop) : file_(path, true), stop_(stop) { clock_.start(); }
+    TagLib::FileName name() const override { return file_.name(); }
+    TagLib::ByteVector readBlock(unsigned long length) override {
+        if (Spent()) return {};
+        const TagLib::ByteVector block = file_.readBlock(std::min<unsigned long>(length, static_cast<unsigned long>(left_)));
+        left_ -= qint64(block.size());
+        return block;
+    }
+    void writeBlock(const TagLib::ByteVector&) override {}
+    void insert(const TagLib::ByteVector&, unsigned long, unsigned long) override {}
+    void removeBlock(unsigned long, unsigned long) override {}
+    bool readOnly() const override { return true; }
+    bool isOpen() const override { return file_.isOpen(); }
+    // Once spent, a scan that steps through the whole file block by block (as a backward search
+    // for an MPEG frame does) costs no system call per step.
+    void seek(long offset, Position p) override {
+        if (!Spent()) return file_.seek(offset, p);
+        const long base = p == Beginning ? 0 : p == Current ? position_ : length();
+        position_ = base + offset;
+    }
+    void clear() override { file_.clear(); }
+    long tell() const override { return Spent() ? position_ : file_.tell(); }
+    long length() override {
+        if (length_ < 0) length_ = file_.length();
+        return length_;
+    }
+    void truncate(long) override {}
+
+private:
+    bool Spent() const {
+        if (spent_) return true;
+        if (left_ > 0 && !(stop_ && stop_->load()) && clock_.elapsed() < kMaxTagReadMs) return false;
+        spent_ = true;
+        position_ = file_.tell();
+        return true;
+    }
+    TagLib::FileStream file_;
+    const std::atomic<bool>* stop_;
+    qint64 left_ = kMaxTagReadBytes;
+    QElapsedTimer clock_;
+    long length_ = -1;
+    mutable bool spent_ = false;
+    mutable long position_ = 0;
+};
 
 QString FromTagLib(const TagLib::String& s) { return QString::fromStdWString(s.toWString()).trimmed(); }
 
@@ -222,7 +273,7 @@ QString TagsLine(const TrackTags& tags) {
     return line;
 }
 
-TagReader::TagReader(QString coverFolder) : covers_(std::move(coverFolder)) { QuietTagLib(); }
+TagReader::TagReader(QString coverFolder, const std::atomic<bool>* stop) : covers_(std::move(coverFolder)), stop_(stop) { QuietTagLib(); }
 
 QString TagReader::FolderCover(const QString& folder) {
     const auto known = folderCovers_.constFind(folder);
@@ -258,8 +309,9 @@ TrackTags TagReader::Read(const QByteArray& path) {
     if (IsMidiName(name)) {
         ReadMidiTags(path, tags);
     } else {
-        TagLib::FileRef ref(path.constData(), false);
-        if (!ref.isNull()) FillFromText(DecodeText(ReadContainer(ref.file(), picture)), tags);
+        BoundedStream stream(path.constData(), stop_);
+        TagLib::FileRef ref(&stream, false);
+        if (stream.isOpen() && !ref.isNull()) FillFromText(DecodeText(ReadContainer(ref.file(), picture)), tags);
     }
     if (!picture.data.isEmpty())
         tags.coverFile = covers_.Store(QByteArray(picture.data.data(), int(picture.data.size())));

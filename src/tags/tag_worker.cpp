@@ -51,7 +51,7 @@ int TagWorker::Waiting() const {
 }
 
 void TagWorker::Run(QString coverFolder) {
-    TagReader reader(std::move(coverFolder));
+    TagReader reader(std::move(coverFolder), &stopping_);
     reader.Covers().Clean(kCoverMaxAgeDays, kCoverMaxFiles);
     for (;;) {
         QByteArray path;

@@ -3,6 +3,7 @@
 // each result to the thread that owns this object. Nothing read here can hold the GUI thread.
 #include <QByteArray>
 #include <QObject>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -35,7 +36,7 @@ private:
     std::condition_variable wake_;
     std::deque<QByteArray> queue_;
     std::unordered_set<QByteArray> queued_;
-    bool stopping_ = false;
+    std::atomic<bool> stopping_{false};  // also read by the reader, between its reads
     std::thread thread_;  // started in the constructor, joined in the destructor
 };
 

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QStringEncoder>
+#include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
 #include <taglib/fileref.h>
@@ -237,20 +238,23 @@ TEST_F(TrackTagsTest, HostileFilesAreSkippedWithinABound) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::string garbage = dir.file("noise.flac");
     MakeRandomBytes(garbage, 100000);
+    // Sparse: a gigabyte of zeros costs no disk, and is scanned for a tag only up to the budget.
+    const std::string zeros = dir.file("zeros.mp3");
 
     int argc = 1;
     char name[] = "unit_tests";
     char* argv[] = {name, nullptr};
     QCoreApplication app(argc, argv);
     TagWorker worker(covers);
+    ASSERT_EQ(RunCommand({"truncate", "-s", "1G", zeros}), 0);
     std::map<QByteArray, TrackTags> got;
     QObject::connect(&worker, &TagWorker::Read, [&](const QByteArray& p, std::shared_ptr<const TrackTags> t) { got[p] = *t; });
-    for (const std::string& p : {fifo, huge, broken, garbage, dir.file("missing.mp3")}) worker.Request(QByteArray::fromStdString(p));
+    for (const std::string& p : {fifo, huge, broken, garbage, zeros, dir.file("missing.mp3")}) worker.Request(QByteArray::fromStdString(p));
     QElapsedTimer clock;
     clock.start();
     // A hang, not a speed: this bound is far above any machine's reading of these files.
-    while (got.size() < 5 && clock.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    ASSERT_EQ(got.size(), 5u);
+    while (got.size() < 6 && clock.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_EQ(got.size(), 6u);
     const TrackTags& h = got[QByteArray::fromStdString(huge)];
     EXPECT_EQ(h.title, QStringLiteral("Big picture"));
     EXPECT_TRUE(h.coverFile.isEmpty());
@@ -258,6 +262,7 @@ TEST_F(TrackTagsTest, HostileFilesAreSkippedWithinABound) {
     EXPECT_EQ(got[QByteArray::fromStdString(broken)].title, QStringLiteral("Before"));
     EXPECT_FALSE(got[QByteArray::fromStdString(fifo)].HasText());
     EXPECT_FALSE(got[QByteArray::fromStdString(garbage)].HasText());
+    EXPECT_FALSE(got[QByteArray::fromStdString(zeros)].HasText());
 }
 
 TEST_F(TrackTagsTest, CoverCacheCleansOnlyItsOwnOldFiles) {
