@@ -97,6 +97,8 @@ CurrentTrack WindowCommands::Track() {
         t.id = *id;
         t.entry = form_->Entries.IndexOfId(*id);
     }
+    if (t.entry >= 0) t.tags = form_->Entries.At(t.entry).tags;
+    if (t.entry >= 0 && !t.tags) form_->EntryTags.Hurry(t.path);
     // What the title line shows, without waiting for the monitor's next tick.
     t.title = QFile::decodeName(ExtractName(form_->State.CurrentFile.isEmpty() ? t.path : form_->State.CurrentFile));
     if (form_->MediaPlayer1->IsOpen()) {

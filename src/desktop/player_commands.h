@@ -5,6 +5,9 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <memory>
+
+#include "tags/track_tags.h"
 
 #include "playback/loop_mode.h"
 
@@ -20,6 +23,7 @@ struct CurrentTrack {
     QByteArray path;       // as the playlist holds it (a bare name resolves against the current folder)
     int lengthMs = 0;      // 0 while no device is open
     quint64 id = 0;        // the entry's id in the playlist, while entry is not -1
+    std::shared_ptr<const TrackTags> tags;  // its entry's tags, once read; none for a removed entry
 };
 
 class Playlist;

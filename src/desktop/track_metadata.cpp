@@ -62,8 +62,27 @@ QVariantMap TrackMetadata(const CurrentTrack& track) {
     m.insert(QStringLiteral("mpris:trackid"), QVariant::fromValue(TrackId(track)));
     if (!track.loaded) return m;
     m.insert(QStringLiteral("mpris:length"), qlonglong(track.lengthMs) * 1000);
-    m.insert(QStringLiteral("xesam:title"), track.title);
     m.insert(QStringLiteral("xesam:url"), FileUrl(track.path));
+    const TrackTags* tags = track.tags.get();
+    m.insert(QStringLiteral("xesam:title"), tags && !tags->title.isEmpty() ? tags->title : track.title);
+    if (!tags) return m;
+    const auto text = [&m](const char* key, const QString& value) {
+        if (!value.isEmpty()) m.insert(QString::fromLatin1(key), value);
+    };
+    const auto list = [&m](const char* key, const QStringList& value) {
+        if (!value.isEmpty()) m.insert(QString::fromLatin1(key), value);
+    };
+    const auto number = [&m](const char* key, int value) {
+        if (value > 0) m.insert(QString::fromLatin1(key), value);
+    };
+    list("xesam:artist", tags->artists);
+    text("xesam:album", tags->album);
+    list("xesam:albumArtist", tags->albumArtists);
+    number("xesam:trackNumber", tags->trackNumber);
+    number("xesam:discNumber", tags->discNumber);
+    list("xesam:genre", tags->genres);
+    text("xesam:contentCreated", tags->date);
+    if (!tags->coverFile.isEmpty()) text("mpris:artUrl", FileUrl(QFile::encodeName(tags->coverFile)));
     return m;
 }
 

@@ -17,6 +17,8 @@ QString StatusName(PlaybackStatus status);
 // as the file it is; a bare name is taken against the current folder.
 QString FileUrl(const QByteArray& path);
 QDBusObjectPath TrackId(const CurrentTrack& track);
+// Everything the desktop is told of one entry: the tags' words where they have them, the shown
+// name as the title where they have none.
 QVariantMap TrackMetadata(const CurrentTrack& track);
 // The id a playlist entry goes by on the bus, and back (nothing for a path that names none).
 QDBusObjectPath EntryTrackId(quint64 id);

@@ -78,6 +78,17 @@ std::optional<int> Playlist::Drag(int index, int d) {
     return steps->insertAt > steps->deleteAt ? steps->insertAt - 1 : steps->insertAt;
 }
 
+void Playlist::SetTags(const QByteArray& path, const std::shared_ptr<const TrackTags>& tags) {
+    int first = -1, last = -1;
+    for (int i = 0; i < Count(); ++i) {
+        if (entries_[size_t(i)].path != path) continue;
+        entries_[size_t(i)].tags = tags;
+        if (first < 0) first = i;
+        last = i;
+    }
+    if (first >= 0) emit dataChanged(index(first), index(last), {Qt::ToolTipRole});
+}
+
 int Playlist::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : Count(); }
 
 QVariant Playlist::data(const QModelIndex& index, int role) const {
@@ -87,6 +98,8 @@ QVariant Playlist::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole: return QFile::decodeName(e.name);
     case NameRole: return e.name;
     case PathRole: return e.path;
+    // The list shows file names; what the tags say is one hover away.
+    case Qt::ToolTipRole: return e.tags ? QVariant(TagsLine(*e.tags)) : QVariant();
     default: return {};
     }
 }

@@ -4,15 +4,21 @@
 // is the view's, not the playlist's. GUI thread only.
 #include <QAbstractListModel>
 #include <QByteArray>
+#include <memory>
 #include <optional>
 #include <vector>
+
+#include "tags/track_tags.h"
 
 namespace ksr {
 
 struct PlaylistEntry {
+    // Made from what the commands know; what the entry learns later joins afterwards.
+    PlaylistEntry(QByteArray path_ = {}, QByteArray name_ = {}) : path(std::move(path_)), name(std::move(name_)) {}
     QByteArray path;  // as the media device is handed it (a bare name resolves against the current folder)
     QByteArray name;  // what the list shows
-    // Room for what an entry learns later (tags, length, kind) goes here.
+    // What the file's tags say, once read (none until then); shared, never changed in place.
+    std::shared_ptr<const TrackTags> tags;
     bool operator==(const PlaylistEntry&) const = default;
 };
 
@@ -44,6 +50,8 @@ public:
     // Moves entry index by a drag of d pixels; returns where it landed, or nothing when the drag
     // is under a row or index names no entry.
     std::optional<int> Drag(int index, int d);
+    // Gives every entry of that path the tags read from its file.
+    void SetTags(const QByteArray& path, const std::shared_ptr<const TrackTags>& tags);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;

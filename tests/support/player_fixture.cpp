@@ -17,6 +17,8 @@ void PlayerFixture::SetUp() {
     saved_config_home_ = qgetenv("XDG_CONFIG_HOME");
     saved_cwd_ = QDir::currentPath();
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    saved_cache_home_ = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", (config.path() + QStringLiteral("/cache")).toLocal8Bit());
     SetProgramDirectoryForTesting(QStringLiteral(KSR_BUILD_DIR));
     SetReportSink([this](const QString& m) { reports << m; });
     TFileDialog::SetScript([this](const TFileDialog&) -> std::optional<QString> {
@@ -37,6 +39,8 @@ void PlayerFixture::TearDown() {
     SetProgramDirectoryForTesting(QString());
     if (saved_config_home_.isNull()) qunsetenv("XDG_CONFIG_HOME");
     else qputenv("XDG_CONFIG_HOME", saved_config_home_);
+    if (saved_cache_home_.isNull()) qunsetenv("XDG_CACHE_HOME");
+    else qputenv("XDG_CACHE_HOME", saved_cache_home_);
     QDir::setCurrent(saved_cwd_);
 }
 

@@ -51,6 +51,7 @@ protected:
 private:
     std::vector<std::optional<QString>> answers_;
     QByteArray saved_config_home_;
+    QByteArray saved_cache_home_;  // the tag reader's covers go to config's folder too
     QString saved_cwd_;
 };
 

@@ -19,6 +19,7 @@
 #include "desktop/track_metadata.h"
 #include "playback_fixture.h"
 #include "support/child_process.h"
+#include "support/media_maker.h"
 
 namespace ksr::test {
 
@@ -70,6 +71,20 @@ private:
     QTemporaryDir dir_;
     std::string socket_, address_;
     pid_t pid_ = -1;
+};
+
+// What the player announces of its Player interface's properties.
+class ChangesHeard : public QObject {
+    Q_OBJECT
+public:
+    QVariantMap metadata;
+public slots:
+    void Heard(const QString&, const QVariantMap& changed, const QStringList&) {
+        const auto it = changed.find(QStringLiteral("Metadata"));
+        if (it == changed.end()) return;
+        metadata.clear();
+        it->value<QDBusArgument>() >> metadata;
+    }
 };
 
 class DesktopBusTest : public PlaybackFixture {
@@ -215,6 +230,57 @@ TEST_F(DesktopBusTest, TheTracksUrlCarriesTheFileNamesBytes) {
         PlayEntry(0);
         EXPECT_EQ(Metadata().value(QStringLiteral("xesam:url")).toString().toStdString(), c.url.toStdString());
     }
+}
+
+TEST_F(DesktopBusTest, TheTagsOfThePlayingEntryArriveInItsMetadataAndRowTooltip) {
+    Publish();
+    const std::string dir = scratch.path().toStdString();
+    MakeTone(dir + "/in.wav", AudioFormat::Wav, 440, 0.3);
+    ASSERT_EQ(RunCommand({"convert", "-size", "4x4", "xc:blue", dir + "/blue.png"}), 0);
+    ASSERT_EQ(RunCommand({"env", "LANG=C.UTF-8", "lame", "--silent", "--id3v2-only", "--id3v2-utf16", "--tt", "Песня", "--ta", "Группа",
+                          "--tl", "Альбом", "--tn", "7", "--ty", "2004", "--tg", "Rock", "--tv", "TPOS=1", "--tv", "TPE2=Разные",
+                          "--ti", dir + "/blue.png", dir + "/in.wav", dir + "/tagged.mp3"}),
+              0);
+    MakeTone(dir + "/plain.mp3", AudioFormat::Mp3Cbr, 440, 0.3);
+    const QByteArray tagged = QFile::encodeName(scratch.filePath(QStringLiteral("tagged.mp3")));
+    const QByteArray plain = QFile::encodeName(scratch.filePath(QStringLiteral("plain.mp3")));
+    ChangesHeard heard;
+    ASSERT_TRUE(client->connect(QString(), kMprisPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                QStringLiteral("PropertiesChanged"), &heard, SLOT(Heard(QString, QVariantMap, QStringList))));
+    AddEntries({{plain, 3000}, {tagged, 3000}});
+    const QString shownBefore = form().Entries.data(form().Entries.index(1), Qt::DisplayRole).toString();
+    PlayEntry(1);
+    // Announced by the player when the tags come, without being asked.
+    ASSERT_TRUE(Until([&] { return heard.metadata.contains(QStringLiteral("xesam:artist")); }));
+    EXPECT_EQ(heard.metadata, Metadata());
+    const QVariantMap m = Metadata();
+    EXPECT_EQ(m.value(QStringLiteral("xesam:title")).toString(), QStringLiteral("Песня"));
+    EXPECT_EQ(m.value(QStringLiteral("xesam:artist")).toStringList(), QStringList{QStringLiteral("Группа")});
+    EXPECT_EQ(m.value(QStringLiteral("xesam:album")).toString(), QStringLiteral("Альбом"));
+    EXPECT_EQ(m.value(QStringLiteral("xesam:albumArtist")).toStringList(), QStringList{QStringLiteral("Разные")});
+    EXPECT_EQ(m.value(QStringLiteral("xesam:trackNumber")).toInt(), 7);
+    EXPECT_EQ(m.value(QStringLiteral("xesam:discNumber")).toInt(), 1);
+    EXPECT_EQ(m.value(QStringLiteral("xesam:genre")).toStringList(), QStringList{QStringLiteral("Rock")});
+    EXPECT_EQ(m.value(QStringLiteral("xesam:contentCreated")).toString(), QStringLiteral("2004"));
+    // The cover is a file of the user's cache, with the picture's own bytes.
+    const QUrl art(m.value(QStringLiteral("mpris:artUrl")).toString());
+    ASSERT_TRUE(art.isLocalFile());
+    EXPECT_TRUE(art.toLocalFile().startsWith(config.path() + QStringLiteral("/cache/ksr3.1/covers/")));
+    QFile cover(art.toLocalFile()), png(scratch.filePath(QStringLiteral("blue.png")));
+    ASSERT_TRUE(cover.open(QIODevice::ReadOnly) && png.open(QIODevice::ReadOnly));
+    EXPECT_EQ(cover.readAll(), png.readAll());
+    // The row says who and what; the window itself keeps the file's name.
+    EXPECT_EQ(form().Entries.data(form().Entries.index(1), Qt::ToolTipRole).toString(), QStringLiteral("Группа — Песня (Альбом)"));
+    EXPECT_EQ(form().Entries.data(form().Entries.index(1), Qt::DisplayRole).toString(), shownBefore);
+    // A file without tags: its name is the title, and nothing is made up.
+    PlayEntry(0);
+    ASSERT_TRUE(Until([&] { return form().Entries.At(0).tags != nullptr; }));
+    const QVariantMap untagged = Metadata();
+    EXPECT_EQ(untagged.value(QStringLiteral("xesam:title")).toString(), QStringLiteral("plain.mp3"));
+    EXPECT_FALSE(untagged.contains(QStringLiteral("xesam:artist")));
+    EXPECT_FALSE(untagged.contains(QStringLiteral("mpris:artUrl")));
+    EXPECT_FALSE(form().Entries.data(form().Entries.index(0), Qt::ToolTipRole).isValid() &&
+                 !form().Entries.data(form().Entries.index(0), Qt::ToolTipRole).toString().isEmpty());
 }
 
 TEST_F(DesktopBusTest, AHandOverDuringTheWindowsMakingWaitsForItAndIsThenTaken) {

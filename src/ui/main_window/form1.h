@@ -12,6 +12,7 @@
 #include "platform/dialogs.h"
 #include "playback/playback.h"
 #include "playlist/playlist.h"
+#include "playlist/playlist_tags.h"
 
 class QWidget;
 
@@ -41,6 +42,7 @@ public:
     // state and the media device. The handlers forward to them; the program owns both.
     Playlist& Entries;
     Playback& Player;
+    PlaylistTags EntryTags{&Entries};  // read off this thread as entries join
     PlayerState& State;
     QString Caption = QStringLiteral("Поле");  // kept, shows nowhere: the window has no title bar
 
