@@ -13,8 +13,8 @@ namespace {
 // The window's events wait at most about this long behind one slice of requests.
 constexpr qint64 kSliceNs = 4'000'000;
 // Opening a track holds the window while the engine prerolls, and builds and tears down a
-// pipeline: after a start, the next waits until no request has come for a moment, so a burst
-// makes few starts, the latest last; a slow stream of requests makes one at most this often.
+// pipeline: a start waits until no request has come for a moment, so a burst makes one start,
+// the latest; a slow stream of requests makes one at most this often.
 constexpr int kQuietMs = 50;
 constexpr int kStartSpacingMs = 250;
 }  // namespace
@@ -89,10 +89,8 @@ void RequestQueue::Work() {
 
 void RequestQueue::ScheduleStart() {
     if (startEntry_ < 0 || start_->isActive()) return;
-    // A lone request starts at once (a second launch's first sound must not wait); one that
-    // follows a start closely waits for the burst to settle.
     const qint64 since = sinceStart_.isValid() ? sinceStart_.elapsed() : kStartSpacingMs;
-    start_->start(since >= kStartSpacingMs ? 0 : int(std::max<qint64>(kQuietMs, kStartSpacingMs - since)));
+    start_->start(int(std::max<qint64>(kQuietMs, kStartSpacingMs - since)));
 }
 
 void RequestQueue::Start() {

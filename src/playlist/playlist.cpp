@@ -79,14 +79,16 @@ std::optional<int> Playlist::Drag(int index, int d) {
 }
 
 void Playlist::SetTags(const QByteArray& path, const std::shared_ptr<const TrackTags>& tags) {
-    int first = -1, last = -1;
-    for (int i = 0; i < Count(); ++i) {
-        if (entries_[size_t(i)].path != path) continue;
-        entries_[size_t(i)].tags = tags;
-        if (first < 0) first = i;
-        last = i;
-    }
-    if (first >= 0) emit dataChanged(index(first), index(last), {Qt::ToolTipRole});
+    for (int i = 0; i < Count(); ++i)
+        if (entries_[size_t(i)].path == path) SetTagsAt(i, tags);
+}
+
+// Row by row, and only where they change: a view or a listener on the bus then hears of the rows
+// that did, never of a whole range between two of them.
+void Playlist::SetTagsAt(int i, const std::shared_ptr<const TrackTags>& tags) {
+    if (i < 0 || i >= Count() || entries_[size_t(i)].tags == tags) return;
+    entries_[size_t(i)].tags = tags;
+    emit dataChanged(index(i), index(i), {Qt::ToolTipRole});
 }
 
 int Playlist::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : Count(); }

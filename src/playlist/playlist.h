@@ -52,6 +52,7 @@ public:
     std::optional<int> Drag(int index, int d);
     // Gives every entry of that path the tags read from its file.
     void SetTags(const QByteArray& path, const std::shared_ptr<const TrackTags>& tags);
+    void SetTagsAt(int index, const std::shared_ptr<const TrackTags>& tags);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;

@@ -16,7 +16,7 @@ void PlaylistTags::AskFor(int first, int last) {
         const PlaylistEntry& e = playlist_->At(i);
         if (e.tags) continue;
         if (const auto known = known_.constFind(e.path); known != known_.constEnd()) {
-            playlist_->SetTags(e.path, *known);
+            playlist_->SetTagsAt(i, *known);
             continue;
         }
         if (asked_.contains(e.path)) continue;

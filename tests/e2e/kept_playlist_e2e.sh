@@ -12,7 +12,14 @@ make_tone "$M/c.wav" 880 20
 K="$XDG_CONFIG_HOME/ksr3.1"
 PC() { playerctl -p ksr3_1 "$@" 2>/dev/null; }
 # The entry index of the loaded track, from its track id.
-entry() { PC metadata mpris:trackid | sed -n 's|.*/entry/\([0-9]*\).*|\1|p'; }
+# The playing entry's row: its track id's place in the track list.
+entry() {
+  local id
+  id=$(PC metadata mpris:trackid | tr -d "'")
+  gdbus call --session --dest org.mpris.MediaPlayer2.ksr3_1 --object-path /org/mpris/MediaPlayer2 \
+    --method org.freedesktop.DBus.Properties.Get org.mpris.MediaPlayer2.TrackList Tracks 2>/dev/null |
+    grep -o "/org/ksr3_1/track/[0-9]*" | grep -nx "$id" | cut -d: -f1 | awk '{ print $1 - 1 }'
+}
 ms() { awk -v s="$(PC position)" 'BEGIN { printf "%d", s * 1000 }'; }
 kept() { sed -n "s/^$1=//p" "$K/playing"; }
 close_button() {
