@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# The player as a screen reader meets it: AT-SPI on the private session's own accessibility bus,
+# the tree's roles, names and values, actions and values set through it, heard through the private
+# sound server; nothing hidden in the window is in the tree.
+set -u
+. "$(dirname "$0")/lib.sh"
+PROBE="$(dirname "$0")/atspi_probe.py"
+# Debian's own interpreter, where its AT-SPI bindings are.
+probe() { /usr/bin/python3 "$PROBE" "$@"; }
+ksr_e2e_init || exit 1
+e2e_sound_start || { fail "pulseaudio did not start: $(cat "$E2E_TMP/pulse/log")"; finish; exit 1; }
+ksr_e2e_atspi || { fail "no accessibility bus: $(cat "$E2E_TMP/atspi.log")"; finish; exit 1; }
+
+M="$E2E_TMP/Музыка"
+mkdir -p "$M"
+make_two_tones "$M/две ноты.wav" 440 8 880 12 || { fail "no test media"; finish; exit 1; }
+
+ksr_start "$M/две ноты.wav"
+ksr_main_window || { fail "player window did not show"; cat "$E2E_TMP/ksr.err"; finish; exit 1; }
+import -window root "$E2E_TMP/before.png"
+# The player starts what it was given; the test starts from silence.
+probe press "Стоп" 2>"$E2E_TMP/probe.err" || fail "Press on Стоп: $(cat "$E2E_TMP/probe.err")"
+wait_for 0 || fail "Стоп left sound playing ($HZ Hz at $RMS)"
+
+tree() { probe tree 2>>"$E2E_TMP/probe.err"; }
+TREE="$(tree)"
+# What follows looks for things missing from the tree: it must be the player's tree first.
+if ! grep -q '^0|application|' <<<"$TREE" || [ "$(wc -l <<<"$TREE")" -lt 10 ]; then
+  fail "no tree of the player: $TREE $(cat "$E2E_TMP/probe.err")"; finish; exit 1
+fi
+has() { grep -qxF -- "$1" <<<"$TREE"; }
+has_like() { grep -qE -- "$1" <<<"$TREE"; }
+# depth|role|name|description|value|states
+for node in "push button|Воспроизвести|Пробел" "push button|Стоп|" "push button|Пауза|Пробел" \
+  "push button|Назад|←" "push button|Вперед|→" "push button|В начало|Home" "push button|В конец|End" \
+  "push button|Открыть файл|Ctrl+O" "push button|Закрыть|" "push button|Свернуть|" "push button|О программе|" \
+  "push button|Панель скинов и папок|" "push button|Панель плейлиста|" "push button|Панель видео|" \
+  "push button|Удалить|Delete" "push button|Очистить|" "push button|Сохранить|" "push button|Загрузить|" \
+  "label|00 : 00|" "label|00 : 20|" "label|две ноты.wav|"; do
+  if grep -qE "^[0-9]+\|$(sed 's/[][\.*^$+?(){}|]/\\&/g' <<<"$node")\|" <<<"$TREE"; then pass "exposed: $node"; else fail "not exposed: $node"; fi
+done
+if has_like '^[0-9]+\|slider\|Громкость\|\|\[100 0 100 1\.66667\]\|'; then pass "volume is a slider 0..100, at full"
+else fail "volume: $(grep Громкость <<<"$TREE")"; fi
+if has_like '^[0-9]+\|slider\|Позиция\|\|\[0 0 20(\.[0-9]+)? 5\]\|'; then pass "seek bar is a slider over the track's 20 s"
+else fail "seek bar: $(grep Позиция <<<"$TREE")"; fi
+if has_like '^[0-9]+\|list\|' && has_like '^[0-9]+\|list item\|две ноты\.wav\|'; then pass "the playlist is a list of the shown names"
+else fail "playlist: $(grep -E 'list' <<<"$TREE")"; fi
+# Hidden: the path list, the side panel's lists and pages, the never shown labels, decoration.
+for hidden in "$E2E_TMP" "Скины" "Плейлист|" "выделен7" "невыд6" "сейчас" "всего" "Time" "Mode" "Memo1" \
+  "|filler|" "|image|" "|page tab|" "|combo box|"; do
+  if grep -qF -- "$hidden" <<<"$TREE"; then fail "exposed though hidden: $hidden: $(grep -F -- "$hidden" <<<"$TREE" | head -3)"
+  else pass "not exposed: $hidden"; fi
+done
+if grep -vq '|showing' <<<"$(sed 1d <<<"$TREE")"; then fail "nodes not showing: $(grep -v '|showing' <<<"$TREE" | head -5)"
+else pass "every node in the tree is shown"; fi
+
+probe press "Воспроизвести" 2>"$E2E_TMP/probe.err" || fail "Press: $(cat "$E2E_TMP/probe.err")"
+if wait_for 440; then pass "Press on Воспроизвести plays (heard $HZ Hz)"; else fail "after Press heard $HZ Hz at $RMS"; fi
+LOUD=$RMS
+
+probe set "Громкость" 30 2>"$E2E_TMP/probe.err" || fail "setting the volume: $(cat "$E2E_TMP/probe.err")"
+sleep 0.5
+read -r HZ RMS < <(hear 0.6)
+if near "$HZ" 440 && [ "$RMS" -gt 100 ] && [ "$RMS" -lt $((LOUD * 6 / 10)) ]; then pass "volume 30 heard lower ($LOUD to $RMS)"
+else fail "after volume 30 heard $HZ Hz at $RMS (was $LOUD)"; fi
+check_eq "$(probe value "Громкость" | cut -d' ' -f1)" "30" "the volume reads back 30"
+
+probe set "Позиция" 12 2>"$E2E_TMP/probe.err" || fail "setting the position: $(cat "$E2E_TMP/probe.err")"
+if wait_for 880; then pass "position 12 s reaches the second tone (heard $HZ Hz)"; else fail "after seeking heard $HZ Hz at $RMS"; fi
+POS=$(probe value "Позиция" | cut -d' ' -f1)
+if awk -v p="$POS" 'BEGIN { exit !(p >= 12 && p < 20) }'; then pass "the seek bar's value moves on ($POS)"; else fail "seek value $POS"; fi
+TREE="$(tree)"
+if has_like '^[0-9]+\|label\|00 : 1[2-9]\|'; then pass "the time label reads what the window shows"
+else fail "time label: $(grep -E '\|label\|[0-9]' <<<"$TREE")"; fi
+
+# Hidden and shown again by its button: the playlist panel leaves the tree and comes back.
+probe press "Панель плейлиста"; sleep 0.5
+if grep -qE '\|(list|list item)\|' <<<"$(tree)"; then fail "a collapsed playlist stays in the tree"; else pass "a collapsed playlist leaves the tree"; fi
+probe press "Панель плейлиста"; sleep 0.5
+if grep -qE '\|list\|' <<<"$(tree)"; then pass "the shown playlist is back"; else fail "the playlist did not come back"; fi
+
+cp "$E2E_TMP/before.png" "${KSR_SHOTS:-/dev/null}" 2>/dev/null
+probe press "Закрыть"
+wait_exit "$KSR_PID" 10 || fail "Press on Закрыть did not end the program"
+finish
