@@ -16,11 +16,13 @@ mkdir -p "$M"
 make_two_tones "$M/две ноты.wav" 440 8 880 12 || { fail "no test media"; finish; exit 1; }
 
 ksr_start "$M/две ноты.wav"
-ksr_main_window || { fail "player window did not show"; cat "$E2E_TMP/ksr.err"; finish; exit 1; }
-import -window root "$E2E_TMP/before.png"
+WIN=$(wait_window "две ноты.wav - KSR3.1" 15) || { fail "player window did not show"; cat "$E2E_TMP/ksr.err"; finish; exit 1; }
 # The player starts what it was given; the test starts from silence.
 probe press "Стоп" 2>"$E2E_TMP/probe.err" || fail "Press on Стоп: $(cat "$E2E_TMP/probe.err")"
 wait_for 0 || fail "Стоп left sound playing ($HZ Hz at $RMS)"
+sleep 0.5
+shot() { import -window "$WIN" "$E2E_TMP/$1.png"; }
+shot before
 
 tree() { probe tree 2>>"$E2E_TMP/probe.err"; }
 TREE="$(tree)"
@@ -54,6 +56,29 @@ done
 if grep -vq '|showing' <<<"$(sed 1d <<<"$TREE")"; then fail "nodes not showing: $(grep -v '|showing' <<<"$TREE" | head -5)"
 else pass "every node in the tree is shown"; fi
 
+# Tab and Shift+Tab from the playlist, which has the focus at start, with real key events; the
+# window shows a mark only from the first key on, and only around the focused control.
+shot untouched
+# The box around what differs between two shots ($3: only within this part of them).
+changed() {
+  convert "$E2E_TMP/$1.png" "$E2E_TMP/$2.png" ${3:+-crop $3 +repage} -compose difference -composite -threshold 0 \
+    -trim -format '%wx%h%O' info: 2>/dev/null
+}
+# The focused control; a row of the list says it is current even while the list is not focused.
+focused() { probe focused | grep -v '^list item|' | sed -n 1p; }
+check_eq "$(focused)" "list|" "the playlist has the focus at start"
+check_eq "$(changed before untouched)" "1x1-1-1" "the window looks the same until a key is pressed"
+xdotool key Tab; sleep 0.5
+check_eq "$(focused)" "push button|Открыть файл" "Tab moves on to Открыть файл"
+shot tab
+# Открыть файл lies at (235, 267) in the playlist panel, which lies at (24, 169): the mark is a
+# pixel round its 45x43, looked at with one more pixel round it. (The list, left, shows its
+# selection as unfocused now, as every list does.)
+check_eq "$(changed before tab 49x47+257+434)" "47x45+1+1" "the mark frames Открыть файл"
+check_eq "$(changed before tab 663x160+0+0)" "1x1-1-1" "the title panel and transport are as they were"
+xdotool key shift+Tab shift+Tab; sleep 0.5
+check_eq "$(focused)" "push button|Закрыть" "Shift+Tab twice goes back past the playlist to Закрыть"
+xdotool key Tab; sleep 0.3
 probe press "Воспроизвести" 2>"$E2E_TMP/probe.err" || fail "Press: $(cat "$E2E_TMP/probe.err")"
 if wait_for 440; then pass "Press on Воспроизвести plays (heard $HZ Hz)"; else fail "after Press heard $HZ Hz at $RMS"; fi
 LOUD=$RMS

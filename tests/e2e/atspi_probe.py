@@ -67,7 +67,7 @@ def main(argv):
     elif cmd == "focused":
         for _, node in walk(player()):
             if node.getState().contains(pyatspi.STATE_FOCUSED):
-                print("%s|%s" % (node.getRoleName(), node.name))
+                print("%s|%s" % (node.getRoleName(), node.name), flush=True)
     else:
         sys.exit(__doc__)
 

@@ -6,6 +6,7 @@
 #include <QAccessibleWidget>
 #include <QCoreApplication>
 #include <QHash>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
@@ -218,15 +219,37 @@ private:
     QPointer<QWidget> bar_;
 };
 
+// Up and Down move a focused slider by its step: Left and Right belong to the window's keys.
+class SliderKeys : public QObject {
+public:
+    explicit SliderKeys(QWidget* bar) : QObject(bar) { bar->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key != Qt::Key_Up && key != Qt::Key_Down) return false;
+        const Description* d = DescriptionOf(watched);
+        if (!d) return false;
+        const AccessibleSliderModel& m = d->slider;
+        const double step = key == Qt::Key_Up ? m.step : -m.step;
+        m.setValue(std::clamp(m.value() + step, m.minimum, m.maximum()));
+        return true;
+    }
+};
+
 }  // namespace
 
 void DescribeButton(QWidget* control, const QString& name, const QString& key) {
     Describe(control, {Description::Kind::Button, name, key, {}});
+    control->setFocusPolicy(Qt::TabFocus);
 }
 
 void DescribeSlider(QWidget* bar, QWidget* thumb, const QString& name, AccessibleSliderModel model) {
     Describe(bar, {Description::Kind::Slider, name, {}, std::move(model)});
+    bar->setFocusPolicy(Qt::TabFocus);
     new ThumbWatch(bar, thumb);
+    new SliderKeys(bar);
 }
 
 void DescribeContainer(QWidget* container) { Describe(container, {Description::Kind::Container, {}, {}, {}}); }

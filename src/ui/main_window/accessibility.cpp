@@ -1,5 +1,7 @@
-// What the window's controls tell a screen reader: names, keys, the two sliders.
+// What the window's controls tell a screen reader (names, keys, the two sliders), and the
+// keyboard focus among them.
 #include "platform/controls/accessible.h"
+#include "platform/controls/focus_mark.h"
 #include "playback/slider_math.h"
 #include "ui/main_window/form1.h"
 #include "ui/main_window/thumbs.h"
@@ -66,6 +68,19 @@ void TForm1::DescribeControls() {
         SetWaveVolume(VolumeFromThumb(Image10->x(), Image9->x()));
     };
     DescribeSlider(Image9, Image10, QStringLiteral("Громкость"), std::move(volume));
+
+    // Tab goes as the eye reads the controls: the transport, the bars, the title panel's buttons,
+    // the playlist and its commands; the side panel's lists follow when shown.
+    QWidget* const order[] = {BitBtn1,      BitBtn2,      BitBtn3,      BitBtn4,  BitBtn5,      BitBtn6,
+                              BitBtn7,      Image3,       Image9,       SpeedButton4, SpeedButton5, SpeedButton6,
+                              SpeedButton3, SpeedButton2, SpeedButton1, ListBox1, BitBtn12,     Label9,
+                              Label10,      Label12,      Label13,      Image12,  PageControl1};
+    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+    // The playlist keeps the focus at start: Up and Down move through it, as before.
+    ListBox1->setFocus();
+
+    // The playlist's text colour, which every skin sets against its own background.
+    InstallFocusMark(this, [this] { return ToQColor(ListBox1->Font().color); });
 }
 
 }  // namespace ksr
