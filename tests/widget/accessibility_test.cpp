@@ -9,12 +9,22 @@
 #include <set>
 
 #include "playback_fixture.h"
+#include "ui/about/about_form.h"
 
 namespace ksr::test {
 namespace {
 
 class AccessibilityTest : public PlaybackFixture {
 protected:
+    // A 22 s track playing at atMs, the device's log cleared.
+    void PlayAt(int atMs) {
+        StartPlayer();
+        AddEntries({{"/m/a.mp3", 22000}});
+        PlayEntry(0);
+        device.Advance(atMs);
+        Tick();
+        device.ClearLog();
+    }
     static QAccessibleInterface* Of(QWidget* w) { return QAccessible::queryAccessibleInterface(w); }
     void Press(QWidget* w) {
         QAccessibleInterface* i = Of(w);
@@ -62,12 +72,7 @@ TEST_F(AccessibilityTest, ButtonsAreNamedByWhatTheyDoWithTheirKeys) {
 }
 
 TEST_F(AccessibilityTest, PressDoesWhatAClickDoes) {
-    StartPlayer();
-    AddEntries({{"/m/a.mp3", 22000}});
-    PlayEntry(0);
-    device.Advance(5000);
-    Tick();
-    device.ClearLog();
+    PlayAt(5000);
     Press(form().BitBtn3);  // pause
     const Log paused = device.log;
     EXPECT_FALSE(paused.empty());
@@ -81,12 +86,7 @@ TEST_F(AccessibilityTest, PressDoesWhatAClickDoes) {
 }
 
 TEST_F(AccessibilityTest, SlidersTellAndTakeTheirValuesAsADragWould) {
-    StartPlayer();
-    AddEntries({{"/m/a.mp3", 22000}});
-    PlayEntry(0);
-    device.Advance(11000);
-    Tick();
-    device.ClearLog();
+    PlayAt(11000);
     QAccessibleInterface* seek = Of(form().Image3);
     ASSERT_NE(seek, nullptr);
     EXPECT_EQ(seek->role(), QAccessible::Slider);
@@ -153,12 +153,27 @@ TEST_F(AccessibilityTest, HiddenControlsAndDecorationAreNotInTheTree) {
     EXPECT_TRUE(std::any_of(nodes.begin(), nodes.end(), [&](auto* n) { return n->object() == form().ListBox1; }));
 }
 
-TEST_F(AccessibilityTest, TheTitleAndTimesReadAsShown) {
+TEST_F(AccessibilityTest, TheAboutBoxReadsAsItsShownLines) {
     StartPlayer();
-    AddEntries({{"/m/a.mp3", 22000}});
-    PlayEntry(0);
-    device.Advance(3000);
-    Tick();
+    Run([this] { form().SpeedButton3Click(); });
+    ProcessEvents(50);
+    int lines = 0;
+    for (QWidget* box : std::initializer_list<QWidget*>{f_about, Form3}) {
+        if (!box || !box->isVisible()) continue;
+        std::vector<QAccessibleInterface*> nodes;
+        Walk(Of(box), nodes);
+        for (QAccessibleInterface* n : nodes) {
+            auto* w = qobject_cast<QWidget*>(n->object());
+            ASSERT_NE(w, nullptr);
+            EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+            if (n->role() == QAccessible::StaticText && !n->text(QAccessible::Name).isEmpty()) ++lines;
+        }
+    }
+    EXPECT_GT(lines, 0);
+}
+
+TEST_F(AccessibilityTest, TheTitleAndTimesReadAsShown) {
+    PlayAt(3000);
     ProcessEvents(50);
     for (TLabel* l : {form().Label8, form().Label11, form().Label14}) {
         QAccessibleInterface* i = Of(l);
