@@ -94,6 +94,14 @@ probe set "Позиция" 12 2>"$E2E_TMP/probe.err" || fail "setting the positi
 if wait_for 880; then pass "position 12 s reaches the second tone (heard $HZ Hz)"; else fail "after seeking heard $HZ Hz at $RMS"; fi
 POS=$(probe value "Позиция" | cut -d' ' -f1)
 if awk -v p="$POS" 'BEGIN { exit !(p >= 12 && p < 20) }'; then pass "the seek bar's value moves on ($POS)"; else fail "seek value $POS"; fi
+# While it plays, the time's label and the seek bar announce their changes, each at most as
+# often as the window shows one: a second's time, a pixel's move.
+probe events 3 >"$E2E_TMP/events" 2>>"$E2E_TMP/probe.err"
+times=$(grep -c '^name|label|00 : ' "$E2E_TMP/events")
+moves=$(grep -c '^value|slider|Позиция$' "$E2E_TMP/events")
+if [ "$times" -ge 2 ] && [ "$times" -le 4 ]; then pass "the time announced $times times in 3 s"; else fail "time announced $times times in 3 s: $(head "$E2E_TMP/events")"; fi
+# The thumb moves 220 pixels over the 20 s track: 33 moves in 3 s.
+if [ "$moves" -ge 10 ] && [ "$moves" -le 40 ]; then pass "the seek bar announced $moves moves in 3 s"; else fail "seek bar announced $moves moves in 3 s"; fi
 TREE="$(tree)"
 if has_like '^[0-9]+\|label\|00 : 1[2-9]\|'; then pass "the time label reads what the window shows"
 else fail "time label: $(grep -E '\|label\|[0-9]' <<<"$TREE")"; fi

@@ -6,6 +6,7 @@
   set NAME VALUE       sets the value of the slider named NAME
   value NAME           "current minimum maximum step" of the slider named NAME
   focused              role and name of the focused node
+  events SECONDS       the name and value changes announced over that time: "kind|role|name" lines
 """
 import sys
 
@@ -68,6 +69,17 @@ def main(argv):
         for _, node in walk(player()):
             if node.getState().contains(pyatspi.STATE_FOCUSED):
                 print("%s|%s" % (node.getRoleName(), node.name), flush=True)
+    elif cmd == "events":
+        from gi.repository import GLib
+
+        def heard(event):
+            kind = "value" if event.type.endswith("accessible-value") else "name"
+            print("%s|%s|%s" % (kind, event.source.getRoleName(), event.source.name), flush=True)
+
+        pyatspi.Registry.registerEventListener(heard, "object:property-change:accessible-name",
+                                               "object:property-change:accessible-value")
+        GLib.timeout_add(int(float(argv[2]) * 1000), pyatspi.Registry.stop)
+        pyatspi.Registry.start()
     else:
         sys.exit(__doc__)
 
