@@ -45,7 +45,7 @@ if has_like '^[0-9]+\|slider\|Громкость\|\|\[100 0 100 1\.66667\]\|'; t
 else fail "volume: $(grep Громкость <<<"$TREE")"; fi
 if has_like '^[0-9]+\|slider\|Позиция\|\|\[0 0 20(\.[0-9]+)? 5\]\|'; then pass "seek bar is a slider over the track's 20 s"
 else fail "seek bar: $(grep Позиция <<<"$TREE")"; fi
-if has_like '^[0-9]+\|list\|' && has_like '^[0-9]+\|list item\|две ноты\.wav\|'; then pass "the playlist is a list of the shown names"
+if has_like '^[0-9]+\|list\|' && has_like '^[0-9]+\|list item\|две ноты\.wav\|1 из 1\|'; then pass "the playlist is a list of the shown names with their places"
 else fail "playlist: $(grep -E 'list' <<<"$TREE")"; fi
 # Hidden: the path list, the side panel's lists and pages, the never shown labels, decoration.
 for hidden in "$E2E_TMP" "Скины" "Плейлист|" "выделен7" "невыд6" "сейчас" "всего" "Time" "Mode" "Memo1" \

@@ -183,6 +183,20 @@ TEST_F(AccessibilityTest, TheTitleAndTimesReadAsShown) {
     EXPECT_NE(form().Label14->Caption(), QStringLiteral("00 : 00"));
 }
 
+TEST_F(AccessibilityTest, PlaylistRowsReadAsShownWithTheirPlace) {
+    StartPlayer();
+    AddEntries({{"/m/a.mp3", 1000}, {"/m/b.mp3", 1000}, {"/m/c.mp3", 1000}});
+    QAccessibleInterface* list = Of(form().ListBox1);
+    EXPECT_EQ(list->role(), QAccessible::List);
+    ASSERT_EQ(list->childCount(), 3);
+    for (int row = 0; row < 3; ++row) {
+        QAccessibleInterface* item = list->child(row);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->text(QAccessible::Name), QFile::decodeName(form().ListBox1->Item(row)));
+        EXPECT_EQ(S(item->text(QAccessible::Description)), std::to_string(row + 1) + " из 3");
+    }
+}
+
 TEST_F(AccessibilityTest, TabWalksTheControlsWithAMarkOnlyOnceAKeyWasPressed) {
     StartPlayer();
     AddEntries({{"/m/a.mp3", 22000}});
