@@ -30,6 +30,8 @@ PACKAGES=(
   dbus-daemon playerctl desktop-file-utils appstream dpkg-dev
   # tests of the package: Debian's checker, and the man page rendered
   lintian man-db groff-base
+  # tests of what screen readers meet: the accessibility bus and its Python client
+  at-spi2-core python3-pyatspi
   # benchmarks: the floor's own picture output
   gstreamer1.0-x
 )

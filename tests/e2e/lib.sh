@@ -339,3 +339,17 @@ ksr_e2e_init_with_sound() {
   M="$E2E_TMP/media"
   mkdir -p "$M"
 }
+
+# The accessibility bus of the private session (what screen readers listen on), and programs
+# started after this told to expose themselves on it. False when it did not come up.
+ksr_e2e_atspi() {
+  local i
+  /usr/libexec/at-spi-bus-launcher --launch-immediately >"$E2E_TMP/atspi.log" 2>&1 &
+  E2E_PIDS+=($!)
+  for i in $(seq 1 100); do
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1 || return 1
+  export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0
+}

@@ -1,5 +1,6 @@
 #include "platform/controls/labels_images_shapes.h"
 
+#include <QAccessible>
 #include <QPainter>
 #include <algorithm>
 
@@ -41,6 +42,10 @@ void TLabel::SetCaption(const QString& text) {
     caption_ = text;
     if (auto_size_) FitToCaption();
     update();
+    if (QAccessible::isActive()) {
+        QAccessibleEvent named(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&named);
+    }
 }
 
 void TLabel::SetFont(const TFont& f) {

@@ -1,6 +1,7 @@
 #include "platform/controls/list_box.h"
 
 #include <QFile>
+#include <QIdentityProxyModel>
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <stdexcept>
@@ -8,6 +9,21 @@
 #include "platform/errors.h"
 
 namespace ksr {
+
+namespace {
+// Where a row stands, as a reader tells it with the row's name.
+QString RowPlace(int row, int count) { return QStringLiteral("%1 из %2").arg(row + 1).arg(count); }
+
+// Another model's rows as they are, each telling its place too.
+class PlacedRows : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role == Qt::AccessibleDescriptionRole && index.isValid()) return RowPlace(index.row(), rowCount());
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+}  // namespace
 
 int ListItemsModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(items.size());
@@ -18,6 +34,7 @@ QVariant ListItemsModel::data(const QModelIndex& index, int role) const {
     const QByteArray& item = items[size_t(index.row())];
     if (role == kItemBytesRole) return item;
     if (role == Qt::DisplayRole) return QFile::decodeName(item);
+    if (role == Qt::AccessibleDescriptionRole) return RowPlace(index.row(), rowCount());
     return {};
 }
 
@@ -80,7 +97,9 @@ void TListBox::ShowModel(QAbstractItemModel* model, int role) {
     source_ = model;
     // The view leaves the old selection model to its caller.
     QItemSelectionModel* const oldSelection = selectionModel();
-    setModel(model);
+    auto* placed = new PlacedRows(this);
+    placed->setSourceModel(model);
+    setModel(placed);
     delete oldSelection;
     Watch(model);
     delete own_;
@@ -152,7 +171,7 @@ void TListBox::SetItemIndex(int index) {
         selectionModel()->clearSelection();
         return;
     }
-    const QModelIndex i = source_->index(index, 0);
+    const QModelIndex i = this->model()->index(index, 0);
     selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect);
     scrollTo(i);
 }

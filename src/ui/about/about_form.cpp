@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QScreen>
 
+#include "platform/controls/accessible.h"
 #include "platform/dispatcher.h"
 #include "platform/memory_status.h"
 #include "ui/main_window/program_icon.h"
@@ -83,6 +84,7 @@ QImage AboutPicture() {
 
 Tf_about::Tf_about() : QWidget(nullptr, BoxFlags()) {
     setObjectName(QStringLiteral("f_about"));
+    DescribeContainer(this);  // a reader meets the shown page's lines, not the hidden ones
     setWindowTitle(QStringLiteral("О программе..."));
     setFixedSize(520, 411);
 
@@ -233,6 +235,7 @@ void ShowAboutBox() {
 
 TForm3::TForm3() : QWidget(nullptr, BoxFlags()) {
     setObjectName(QStringLiteral("Form3"));
+    DescribeContainer(this);
     setWindowTitle(QStringLiteral("О программе..."));
     setFixedSize(389, 325);
     QPalette pal = palette();

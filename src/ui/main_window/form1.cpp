@@ -42,6 +42,7 @@ TForm1::TForm1(const PlayerServices& services)
     ShowPlayback();
     ShowFormPictures();
     BindKeys();
+    DescribeControls();
     WatchNextEntry();
     // Taskbars and task switchers show the icon the window draws.
     setWindowIcon(QIcon(QPixmap::fromImage(ProgramIcon())));

@@ -185,6 +185,7 @@ public:
 
     // ---- keys
     void BindKeys();
+    void DescribeControls();  // for screen readers
     void SpaceKey();
     void MediaPauseKey();
     void StepTrack(int step);
