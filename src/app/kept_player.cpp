@@ -1,6 +1,8 @@
 #include "app/kept_player.h"
 
 #include "media/media_device.h"
+#include "playback/loop_mode.h"
+#include "playback/playback.h"
 #include "ui/main_window/form1.h"
 
 namespace ksr {
@@ -28,5 +30,17 @@ int WindowKeptPlayer::PositionMs(int entry) { return IsLoaded(entry) ? playback_
 void WindowKeptPlayer::ChooseEntry(int index) { form_->ListBox1->SetItemIndex(index); }
 
 void WindowKeptPlayer::OpenChosenAt(int ms) { playback_.OpenTrackAt(ms); }
+
+std::vector<std::pair<QByteArray, QByteArray>> WindowKeptPlayer::Modes() {
+    return {{"loop", LoopName(playback_.Loop()).toLatin1()}, {"shuffle", playback_.Shuffle() ? "1" : "0"}};
+}
+
+void WindowKeptPlayer::SetMode(const QByteArray& key, const QByteArray& value) {
+    if (key == "loop") {
+        if (const std::optional<LoopMode> mode = LoopFromName(QString::fromLatin1(value))) playback_.SetLoop(*mode);
+    } else if (key == "shuffle" && (value == "1" || value == "0")) {
+        playback_.SetShuffle(value == "1");
+    }
+}
 
 }  // namespace ksr

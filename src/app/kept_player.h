@@ -14,6 +14,8 @@ public:
     int PositionMs(int entry) override;
     void ChooseEntry(int index) override;
     void OpenChosenAt(int ms) override;
+    std::vector<std::pair<QByteArray, QByteArray>> Modes() override;
+    void SetMode(const QByteArray& key, const QByteArray& value) override;
 
 private:
     bool IsLoaded(int entry);

@@ -122,6 +122,7 @@ int RunPlayer(int argc, char** argv) {
     bool keeping = false;
     Form1->WhenOnScreen([&] {
         keeping = !commandLine.fresh;
+        RestoreKeptModes(keptPlayer, keptFiles);
         if (keeping && commandLine.arguments.empty()) {
             const KeptRestore restored = RestoreKeptPlaylist(core.playlist, keptPlayer, keptFiles);
             WriteReports(restored.reports);

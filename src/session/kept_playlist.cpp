@@ -1,5 +1,7 @@
 #include "session/kept_playlist.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -77,6 +79,14 @@ KeptRestore RestoreKeptPlaylist(Playlist& playlist, KeptPlayer& player, const Ke
     return {};
 }
 
+void RestoreKeptModes(KeptPlayer& player, const KeptFiles& files) {
+    QByteArray text;
+    if (ReadWholeFile(files.place, text) != 0) return;
+    const KeptPlaceRead read = ParseKeptPlace(text);
+    if (!read.place) return;
+    for (const auto& [key, value] : read.place->otherKeys) player.SetMode(key, value);
+}
+
 QStringList SaveKeptPlaylist(const Playlist& playlist, KeptPlayer& player, const KeptFiles& files) {
     QDir().mkpath(QFileInfo(files.list).absolutePath());
     KeptPlace place;
@@ -84,6 +94,12 @@ QStringList SaveKeptPlaylist(const Playlist& playlist, KeptPlayer& player, const
     QByteArray old;
     if (ReadWholeFile(files.place, old) == 0) {
         if (const KeptPlaceRead read = ParseKeptPlace(old); read.place) place.otherKeys = read.place->otherKeys;
+    }
+    for (const auto& [key, value] : player.Modes()) {
+        auto kept = std::find_if(place.otherKeys.begin(), place.otherKeys.end(),
+                                 [&key = key](const auto& pair) { return pair.first == key; });
+        if (kept != place.otherKeys.end()) kept->second = value;
+        else place.otherKeys.emplace_back(key, value);
     }
     place.entries = playlist.Count();
     const int chosen = player.ChosenEntry();

@@ -3,6 +3,8 @@
 // folder, beside the window state, and where the player stood in a small file next to it.
 #include <QString>
 #include <QStringList>
+#include <utility>
+#include <vector>
 
 namespace ksr {
 
@@ -19,6 +21,10 @@ public:
     virtual void ChooseEntry(int index) = 0;
     // Opens the chosen entry standing at ms, not playing; raises KsrError when it cannot.
     virtual void OpenChosenAt(int ms) = 0;
+    // The play modes as the small file holds them ("loop", "shuffle"); a value it cannot take
+    // is left alone.
+    virtual std::vector<std::pair<QByteArray, QByteArray>> Modes() = 0;
+    virtual void SetMode(const QByteArray& key, const QByteArray& value) = 0;
 };
 
 struct KeptFiles {
@@ -39,7 +45,11 @@ struct KeptRestore {
 // it in one line. A track that no longer opens leaves the list and the selection, and is reported.
 KeptRestore RestoreKeptPlaylist(Playlist& playlist, KeptPlayer& player, const KeptFiles& files);
 
-// Writes the list by the safe save, then the place; returns what failed.
+// The play modes kept at the last end, at every start: they are settings, not the list, so a
+// start with files or --fresh keeps them too. A place that cannot be read sets none.
+void RestoreKeptModes(KeptPlayer& player, const KeptFiles& files);
+
+// Writes the list by the safe save, then the place with the modes; returns what failed.
 QStringList SaveKeptPlaylist(const Playlist& playlist, KeptPlayer& player, const KeptFiles& files);
 
 }  // namespace ksr

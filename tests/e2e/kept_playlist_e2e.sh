@@ -119,7 +119,7 @@ close_button "ZLT KSR 3.1 - KSR3.1"
 rm -rf "$K/playlist.pls.broken"; mv "$E2E_TMP/list.kept" "$K/playlist.pls"
 
 # --fresh: empty, and the kept files are neither read nor written.
-printf 'entries=3\nentry=2\nposition=1000\nloop=Track\n' >"$K/playing"
+printf 'entries=3\nentry=2\nposition=1000\nloop=Track\nequalizer=flat\n' >"$K/playing"
 cp "$K/playing" "$E2E_TMP/place.before"
 ksr_start --fresh
 ksr_main_window || fail "no window with --fresh"
@@ -132,8 +132,11 @@ check_eq "$(reports)" 0 "--fresh reports nothing"
 # The restore after --fresh still finds them, and keys of later versions survive a save.
 ksr_start
 wait_output "PC metadata xesam:title" c.wav 15 && pass "the kept list outlives --fresh" || fail "title $(PC metadata xesam:title)"
+check_eq "$(PC loop)" Track "the kept loop mode is taken up"
+PC shuffle On; wait_output "PC shuffle" On 5 || fail "shuffle not set"
 close_button "c.wav - KSR3.1"
-check_eq "$(kept loop)" Track "an unknown key is kept"
+check_eq "$(kept equalizer)" flat "an unknown key is kept"
+check_eq "$(kept loop) $(kept shuffle)" "Track 1" "the play modes are kept"
 
 # A start with files begins with them alone, and plays the first.
 record_start "$E2E_TMP/files.raw"
@@ -141,6 +144,7 @@ ksr_start "$M/a.wav"
 wait_output "PC status" Playing 15 || fail "a start with files does not play"
 record_stop_once "$E2E_TMP/files.raw" "440" 8
 check_eq "$(pitches_heard "$E2E_TMP/files.raw")" 440 "a start with files plays its first file"
+check_eq "$(PC loop) $(PC shuffle)" "Track On" "and the play modes kept before"
 close_button "a.wav - KSR3.1"
 check_eq "$(tr -d '\r' <"$K/playlist.pls")" "$M/a.wav" "and keeps only its files"
 
