@@ -331,6 +331,18 @@ std::optional<WavLayout> ScanRifx(ByteSource& bytes) {
             if (w.dataBytes == 0) return std::nullopt;
             w.byteRate = uint32_t(uint64_t(w.sampleRate) * uint64_t(w.blockAlign));
             w.feed = WavFeed::Rewritten;
+            // The plain copy must read back as the wav it stands for, and a wav whose samples
+            // look like DTS is left to the engine: the engine takes no RIFX, so such a file is
+            // refused here.
+            const uint64_t look = std::min<uint64_t>(w.dataBytes, std::max<uint64_t>(16384, w.byteRate / 10));
+            const uint64_t whole = std::min<uint64_t>(w.dataBytes, (look + uint64_t(w.blockAlign) - 1) /
+                                                                       uint64_t(w.blockAlign) * uint64_t(w.blockAlign));
+            const unsigned char* samples = bytes.At(w.dataOffset, size_t(whole));
+            if (!samples) return std::nullopt;
+            std::vector<unsigned char> plain(samples, samples + whole);
+            RifxToWav(plain.data(), plain.size(), w.bitsPerSample);
+            MemoryBytes turned(plain.data(), plain.size());
+            if (LooksLikeDts(turned, 0, w.dataBytes, w.byteRate)) return std::nullopt;
             return w;
         }
         if (n > size - at - 8) return std::nullopt;
