@@ -8,16 +8,6 @@ openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
 E2E_PIDS+=($!)
 wait_output "xprop -root _NET_SUPPORTING_WM_CHECK | grep -c 'window id'" 1 10 || { fail "openbox did not start: $(cat "$E2E_TMP/openbox.log")"; finish; exit; }
 
-# A client window by its exact title (a window manager puts its frame between it and the root).
-find_client() {
-  local i id
-  for i in $(seq 1 $(( ${2:-10} * 10 ))); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
 # "normal" or "iconic" as the window manager says (WM_STATE, _NET_WM_STATE_HIDDEN and the map
 # state agreeing), else what each says.
 wm_state() {

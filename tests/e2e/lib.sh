@@ -76,6 +76,15 @@ window_named() {
 # Prints the id of the top-level window whose name matches, waiting up to $2 seconds.
 wait_window() { wait_until "${2:-30}" window_named "$1"; }
 
+# A client window by its exact title, also where a window manager puts its frame between it and
+# the root; waits up to $2 seconds (10).
+client_named() {
+  local id
+  id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
+  [ -n "$id" ] && echo "$id"
+}
+find_client() { wait_until "${2:-10}" client_named "$1"; }
+
 # The player's menus and a dialog's completion list: viewable windows that bypass placement.
 popup_window() {
   local id

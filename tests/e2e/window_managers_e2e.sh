@@ -11,16 +11,6 @@ CLICK_TARGET="${CLICK_TARGET:?set CLICK_TARGET}"
 PICTURE_CHECK="${PICTURE_CHECK:?set PICTURE_CHECK}"
 ksr_e2e_init || exit 1
 
-# A client window by its exact title (a window manager puts its frame between it and the root).
-find_client() {
-  local i id
-  for i in $(seq 1 $(( ${2:-10} * 10 ))); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
 # Presses button B (1: left) at the title panel's (150, 25), moves by (DX, DY) in STEPS, releases.
 drag_title() {
   local dx=$1 dy=$2 steps=$3 b=${4:-1} s gx gy x y
