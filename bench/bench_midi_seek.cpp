@@ -4,6 +4,7 @@
 // 90 minutes, seeks to the middle and to 20 s before the end. Prints; never passes or fails.
 // KSR_BENCH_ROUNDS (3) rounds per case.
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -125,5 +126,29 @@ int main(int argc, char** argv) {
         }
     }
     std::printf("goal: every MIDI seek heard within 100 ms of the mp3 seek of the same length\n");
+
+    // The largest song read: just under the bound of 16 MB, notes under running status a tick
+    // apart, the densest a file can be. Open reads and cleans it whole; a seek cuts its copy.
+    {
+        std::string track = std::string("\x00\x90\x3C\x40", 4);
+        while (track.size() < (15u << 20)) track += std::string{'\x01', char(0x3C + track.size() % 12), '\x40'};
+        track += std::string("\x00\xFF\x2F\x00", 4);
+        std::string file = std::string("MThd\0\0\0\x06\0\0\0\x01\x03\xE8MTrk", 18);
+        for (int shift = 24; shift >= 0; shift -= 8) file += char(track.size() >> shift & 0xFF);
+        const std::string path = dir.file("dense.mid");
+        std::ofstream(path, std::ios::binary).write((file + track).data(), std::streamsize(file.size() + track.size()));
+        int shown = 0;
+        std::string note;
+        QElapsedTimer t;
+        t.start();
+        device.SetFileName(QByteArray(path.c_str()));
+        device.Open();
+        const double openMs = double(t.nsecsElapsed()) / 1e6;
+        const int length = device.Length();
+        device.Close();
+        const double seekMs = SeekToSound(device, pulse, path, length - 20000, &shown, &note);
+        std::printf("15 MB of MIDI (%d min): Open %.0f ms, seek to 20 s before the end heard after %.0f ms\n",
+                    length / 60000, openMs, seekMs);
+    }
     return 0;
 }
