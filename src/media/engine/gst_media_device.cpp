@@ -194,6 +194,9 @@ bool GstMediaDevice::BuildPipeline(int from) {
     Pipeline::Setup setup;
     setup.uri = uri_;
     setup.file = location_;
+    setup.gains = volume_ ? volume_->Read() : 0xFFFFFFFFu;
+    setup.frames = frames_;
+    setup.next = gapless_;
     pipeline_from_ = 0;
     if (midi_copy_ && from > 0) {
         QByteArray uri;
@@ -208,9 +211,6 @@ bool GstMediaDevice::BuildPipeline(int from) {
             pipeline_from_ = from;
         }
     }
-    setup.gains = volume_ ? volume_->Read() : 0xFFFFFFFFu;
-    setup.frames = frames_;
-    setup.next = gapless_;
     pipeline_ = Pipeline::Build(setup);
     pipeline_at_ = -1;
     if (pipeline_) gapless_->AllowTurn(!has_video_);
