@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace ksr {
 
@@ -24,11 +25,18 @@ struct MediaProbe {
     std::shared_ptr<void> keepAlive;
     // Non-empty: the file is refused with this text.
     QString refusal;
+    // A MIDI song's clean copy, from which the copy for a start anywhere in it is cut.
+    std::shared_ptr<const std::vector<unsigned char>> midiCopy;
 };
 
 // path: as the user gave it (bytes, relative to the current directory). Never blocks on a FIFO
 // or device, reads through bounded buffers and gives up quickly on content that is not media.
 MediaProbe ProbeMedia(const QByteArray& path);
+
+// A private copy of a MIDI song that starts `fromMs` into it, with the state of every channel
+// there (see MidiCopyFrom); false when none could be made.
+bool MidiCopyAt(const std::vector<unsigned char>& midiCopy, int fromMs, QByteArray* uri,
+                std::shared_ptr<void>* keepAlive);
 
 // Private copies larger than this are not made; the engine is then given the file as it is.
 constexpr qint64 kMaxEngineCopy = 64ll << 20;

@@ -42,6 +42,9 @@ public:
         std::shared_ptr<VideoFrames> frames;
         // Where the element that follows comes from (may be null: the pipeline ends with its own).
         std::shared_ptr<GaplessQueue> next;
+        // Where in the element the file given starts (a MIDI copy cut at a seek): added to
+        // every position the engine gives.
+        int offsetMs = 0;
     };
 
     static std::unique_ptr<Pipeline> Build(const Setup& setup);  // null without playbin
@@ -62,6 +65,8 @@ public:
     bool TakeRefusedRequest();
 
     std::optional<int> PositionMs() override;
+    // Once the engine plays the next element, its positions are that one's own.
+    void DropOffset() { offset_ms_ = 0; }
     std::optional<int> DurationMs();
     // Width and height of the first video stream, once prerolled; nothing without a picture.
     std::optional<std::pair<int, int>> VideoSize();
@@ -92,6 +97,7 @@ private:
     std::shared_ptr<Guard> guard_;
     bool sound_output_ = false;
     bool seeking_ = false;
+    int offset_ms_ = 0;
     std::shared_ptr<std::atomic<bool>> refused_soon_ = std::make_shared<std::atomic<bool>>(false);
     EngineWorker worker_;
 };
