@@ -61,6 +61,7 @@ void GstMediaDevice::Open() {
     // What follows this element is for the player to say anew.
     gapless_->SetNext({});
     engine_copy_ = probe.keepAlive;
+    seek_table_ = probe.seekTable;
     // The file the engine may read, and nothing else: the user's file or the private copy.
     const QByteArray fileUri = uri_.startsWith("push") ? uri_.mid(4) : uri_;
     gchar* location = g_filename_from_uri(fileUri.constData(), nullptr, nullptr);
@@ -99,6 +100,7 @@ void GstMediaDevice::FailOpen(const QString& text) {
     DestroyPipeline();
     engine_copy_.reset();
     uri_.clear();
+    seek_table_.reset();
     location_.clear();
     throw KsrError(text);
 }
@@ -173,6 +175,7 @@ void GstMediaDevice::Close() {
         frames_->image = QImage();
     }
     uri_.clear();
+    seek_table_.reset();
     location_.clear();
     open_ = false;
     mode_ = ModeNotReady;
@@ -191,6 +194,7 @@ bool GstMediaDevice::BuildPipeline() {
     setup.gains = volume_ ? volume_->Read() : 0xFFFFFFFFu;
     setup.frames = frames_;
     setup.next = gapless_;
+    setup.seekTable = seek_table_;
     pipeline_ = Pipeline::Build(setup);
     pipeline_at_ = -1;
     if (pipeline_) gapless_->AllowTurn(!has_video_);

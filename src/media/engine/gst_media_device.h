@@ -15,6 +15,7 @@
 namespace ksr {
 
 class Pipeline;
+struct Mp3SeekTable;
 class PipelineWaveOut;
 struct VideoFrames;
 
@@ -105,6 +106,7 @@ private:
     QByteArray uri_;
     QByteArray location_;  // the file the engine reads, as an absolute path
     std::shared_ptr<void> engine_copy_;  // a clean copy the engine reads instead of the file
+    std::shared_ptr<const Mp3SeekTable> seek_table_;  // of the open file, when the readers made one
     bool open_ = false;
     int mode_ = ModeNotReady;
     int length_ = 0;

@@ -5,6 +5,8 @@
 #include <memory>
 #include <optional>
 
+#include "media/readers/mp3_frames.h"
+
 namespace ksr {
 
 enum class MediaKind { Unknown, Mp3, Wav, Midi, Asf, Flac, Ogg, Adts, Aiff };
@@ -22,6 +24,8 @@ struct MediaProbe {
     QByteArray uri;
     // Holds the private copy for as long as the engine may read it.
     std::shared_ptr<void> keepAlive;
+    // Where an mp3 without a length header has its frames, for the engine's parser to seek by.
+    std::shared_ptr<const Mp3SeekTable> seekTable;
     // Non-empty: the file is refused with this text.
     QString refusal;
 };

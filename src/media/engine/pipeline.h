@@ -17,6 +17,8 @@ struct _GstElement;
 
 namespace ksr {
 
+struct Mp3SeekTable;
+
 // What the engine reported since the last look.
 struct PipelineNews {
     bool ended = false;            // end of stream
@@ -41,6 +43,9 @@ public:
         std::shared_ptr<VideoFrames> frames;
         // Where the element that follows comes from (may be null: the pipeline ends with its own).
         std::shared_ptr<GaplessQueue> next;
+        // Where the file's mp3 frames lie (may be null): handed to the engine's parser, so a seek
+        // goes straight to its place instead of walking the frames before it.
+        std::shared_ptr<const Mp3SeekTable> seekTable;
     };
 
     static std::unique_ptr<Pipeline> Build(const Setup& setup);  // null without playbin
