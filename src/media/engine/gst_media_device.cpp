@@ -65,6 +65,7 @@ void GstMediaDevice::Open() {
     gapless_->SetNext({});
     engine_copy_ = probe.keepAlive;
     midi_copy_ = probe.midiCopy;
+    seek_table_ = probe.seekTable;
     // The file the engine may read, and nothing else: the user's file or the private copy.
     const QByteArray fileUri = uri_.startsWith("push") ? uri_.mid(4) : uri_;
     gchar* location = g_filename_from_uri(fileUri.constData(), nullptr, nullptr);
@@ -104,6 +105,7 @@ void GstMediaDevice::FailOpen(const QString& text) {
     engine_copy_.reset();
     midi_copy_.reset();
     uri_.clear();
+    seek_table_.reset();
     location_.clear();
     throw KsrError(text);
 }
@@ -179,6 +181,7 @@ void GstMediaDevice::Close() {
         frames_->image = QImage();
     }
     uri_.clear();
+    seek_table_.reset();
     location_.clear();
     open_ = false;
     mode_ = ModeNotReady;
@@ -211,6 +214,7 @@ bool GstMediaDevice::BuildPipeline(int from) {
             pipeline_from_ = from;
         }
     }
+    setup.seekTable = seek_table_;
     pipeline_ = Pipeline::Build(setup);
     pipeline_at_ = -1;
     if (pipeline_) gapless_->AllowTurn(!has_video_);

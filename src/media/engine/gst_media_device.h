@@ -16,6 +16,7 @@
 namespace ksr {
 
 class Pipeline;
+struct Mp3SeekTable;
 class PipelineWaveOut;
 struct VideoFrames;
 
@@ -113,6 +114,7 @@ private:
     std::shared_ptr<const std::vector<unsigned char>> midi_copy_;
     std::shared_ptr<void> seek_copy_;  // the cut copy the pipeline reads, while it does
     int pipeline_from_ = 0;
+    std::shared_ptr<const Mp3SeekTable> seek_table_;  // of the open file, when the readers made one
     bool open_ = false;
     int mode_ = ModeNotReady;
     int length_ = 0;

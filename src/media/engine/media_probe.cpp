@@ -212,10 +212,12 @@ MediaProbe ProbeMedia(const QByteArray& path) {
     if (OtherContainer(p, n)) return probe;
     // Junk in front of the frames is believed only of a file that calls itself mp3.
     if (StartsLikeMp3(p, n) || HasSuffix(path, ".mp3")) {
-        if (const auto mp3 = ScanMp3(*file)) {
+        auto table = std::make_shared<Mp3SeekTable>();
+        if (const auto mp3 = ScanMp3(*file, table.get())) {
             probe.kind = MediaKind::Mp3;
             probe.lengthMs = mp3->LengthMs();
             probe.needsEngine = false;
+            if (!table->points.empty()) probe.seekTable = std::move(table);
         }
     }
     return probe;

@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "media/readers/mp3_frames.h"
+
 namespace ksr {
 
 enum class MediaKind { Unknown, Mp3, Wav, Midi, Asf, Flac, Ogg, Adts, Aiff };
@@ -23,6 +25,8 @@ struct MediaProbe {
     QByteArray uri;
     // Holds the private copy for as long as the engine may read it.
     std::shared_ptr<void> keepAlive;
+    // Where an mp3 without a length header has its frames, for the engine's parser to seek by.
+    std::shared_ptr<const Mp3SeekTable> seekTable;
     // Non-empty: the file is refused with this text.
     QString refusal;
     // A MIDI song's clean copy, from which the copy for a start anywhere in it is cut.

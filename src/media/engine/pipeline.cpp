@@ -40,6 +40,8 @@ std::unique_ptr<Pipeline> Pipeline::Build(const Setup& setup) {
     self->guard_->file = setup.file;
     self->guard_->next = setup.next;
     self->offset_ms_ = setup.offsetMs;
+    self->guard_->seekTable = setup.seekTable;
+    self->guard_->tableFile = setup.file;
     g_object_set(playbin, "uri", setup.uri.constData(), "flags", kPlayFlags, nullptr);
     g_signal_connect_data(playbin, "element-setup", G_CALLBACK(OnElementSetup),
                           new std::shared_ptr<Guard>(self->guard_), &DeleteSharedClosure<Guard, GClosure>,

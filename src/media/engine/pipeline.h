@@ -18,6 +18,8 @@ struct _GstElement;
 
 namespace ksr {
 
+struct Mp3SeekTable;
+
 // What the engine reported since the last look.
 struct PipelineNews {
     bool ended = false;            // end of stream
@@ -45,6 +47,9 @@ public:
         // Where in the element the file given starts (a MIDI copy cut at a seek): added to
         // every position the engine gives.
         int offsetMs = 0;
+        // Where the file's mp3 frames lie (may be null): handed to the engine's parser, so a seek
+        // goes straight to its place instead of walking the frames before it.
+        std::shared_ptr<const Mp3SeekTable> seekTable;
     };
 
     static std::unique_ptr<Pipeline> Build(const Setup& setup);  // null without playbin
