@@ -168,6 +168,7 @@ void GstMediaDevice::Close() {
     }
     engine_copy_.reset();
     delete surface_.data();
+    frames_->wanted = false;
     {
         std::lock_guard lock(frames_->mutex);
         frames_->image = QImage();
@@ -190,6 +191,8 @@ bool GstMediaDevice::BuildPipeline() {
     setup.file = location_;
     setup.gains = volume_ ? volume_->Read() : 0xFFFFFFFFu;
     setup.frames = frames_;
+    // The decoders start only if the picture can be seen; FollowSight follows it from then on.
+    frames_->wanted = PictureSeen();
     setup.next = gapless_;
     pipeline_ = Pipeline::Build(setup);
     pipeline_at_ = -1;

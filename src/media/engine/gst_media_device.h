@@ -54,6 +54,8 @@ public:
     // Whether the open element has a picture, and the widget it is painted in (null without).
     bool HasPicture() const { return open_ && has_video_; }
     QWidget* PictureWidget() const;
+    // Pictures the engine decoded for this device so far (none while nobody can see them).
+    uint64_t DecodedPictures() const;
     // The text of the report that no sound output could be opened.
     static QString NoSoundOutputMessage();
 
@@ -94,6 +96,11 @@ private:
     int QueryPosition();
     void ApplyGains(uint32_t value);
     void PlacePicture();
+    // Whether the picture could be seen now: the widget it is painted in, or the display.
+    bool PictureSeen() const;
+    // Decodes the picture while it can be seen; once it can again, the picture where the element
+    // stands comes at once, not at the stream's next key frame.
+    void FollowSight();
 
     // Every field is the GUI thread's alone; what the engine's threads share is in the pipeline
     // and in the gapless queue, behind their own locks.

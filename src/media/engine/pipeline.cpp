@@ -76,6 +76,11 @@ std::unique_ptr<Pipeline> Pipeline::Build(const Setup& setup) {
     }
     g_object_set(playbin, "audio-sink", bin, nullptr);
     g_object_set(playbin, "video-sink", MakeVideoSink(setup.frames), nullptr);
+    self->video_ = std::make_shared<VideoStream>();
+    self->video_->frames = setup.frames;
+    g_signal_connect_data(playbin, "element-setup", G_CALLBACK(WatchVideoDecoder),
+                          new std::shared_ptr<VideoStream>(self->video_),
+                          &DeleteSharedClosure<VideoStream, GClosure>, GConnectFlags(0));
 
     GstBus* bus = gst_element_get_bus(playbin);
     gst_bus_set_sync_handler(bus, &KeepOnlyWhatWeRead, nullptr, nullptr);
@@ -177,15 +182,15 @@ std::optional<std::pair<int, int>> Pipeline::VideoSize() {
     if (videos <= 0) return std::nullopt;
     GstPad* pad = nullptr;
     g_signal_emit_by_name(playbin_, "get-video-pad", 0, &pad);
-    if (!pad) return std::nullopt;
     std::optional<std::pair<int, int>> size;
-    if (GstCaps* caps = gst_pad_get_current_caps(pad)) {
+    if (GstCaps* caps = pad ? gst_pad_get_current_caps(pad) : nullptr) {
         GstVideoInfo info;
         if (gst_video_info_from_caps(&info, caps)) size.emplace(GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info));
         gst_caps_unref(caps);
     }
-    gst_object_unref(pad);
-    return size;
+    if (pad) gst_object_unref(pad);
+    // Nothing decoded yet (the picture is not wanted): the size its decoder was told.
+    return size ? size : video_->Size();
 }
 
 void Pipeline::SetGains(uint32_t value) {

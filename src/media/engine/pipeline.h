@@ -89,6 +89,7 @@ private:
     _GstElement* playbin_ = nullptr;
     _GstElement* mix_ = nullptr;
     std::shared_ptr<Guard> guard_;
+    std::shared_ptr<VideoStream> video_;
     bool sound_output_ = false;
     bool seeking_ = false;
     std::shared_ptr<std::atomic<bool>> refused_soon_ = std::make_shared<std::atomic<bool>>(false);
