@@ -82,10 +82,17 @@ void GstMediaDevice::PlacePicture() {
     }
     surface_->setGeometry(rect_.left, rect_.top, std::max(0, rect_.right - rect_.left),
                           std::max(0, rect_.bottom - rect_.top));
+    SizePicture();
     surface_->show();
     surface_->raise();
     surface_->update();
     FollowSight();
+}
+
+void GstMediaDevice::SizePicture() {
+    if (!pipeline_ || !surface_) return;
+    const QSize size = (QSizeF(surface_->size()) * surface_->devicePixelRatioF()).toSize();
+    pipeline_->SetPictureSize(size.width(), size.height());
 }
 
 bool GstMediaDevice::PictureSeen() const {

@@ -197,6 +197,7 @@ bool GstMediaDevice::BuildPipeline() {
     pipeline_ = Pipeline::Build(setup);
     pipeline_at_ = -1;
     if (pipeline_) gapless_->AllowTurn(!has_video_);
+    SizePicture();
     return bool(pipeline_);
 }
 

@@ -96,6 +96,8 @@ private:
     int QueryPosition();
     void ApplyGains(uint32_t value);
     void PlacePicture();
+    // The pipeline scales the picture to the size it is painted at.
+    void SizePicture();
     // Whether the picture could be seen now: the widget it is painted in, or the display.
     bool PictureSeen() const;
     // Decodes the picture while it can be seen; once it can again, the picture where the element

@@ -75,7 +75,8 @@ std::unique_ptr<Pipeline> Pipeline::Build(const Setup& setup) {
                               GConnectFlags(0));
     }
     g_object_set(playbin, "audio-sink", bin, nullptr);
-    g_object_set(playbin, "video-sink", MakeVideoSink(setup.frames), nullptr);
+    self->video_sink_ = MakeVideoSink(setup.frames);
+    g_object_set(playbin, "video-sink", self->video_sink_, nullptr);
     self->video_ = std::make_shared<VideoStream>();
     self->video_->frames = setup.frames;
     g_signal_connect_data(playbin, "element-setup", G_CALLBACK(WatchVideoDecoder),
@@ -191,6 +192,26 @@ std::optional<std::pair<int, int>> Pipeline::VideoSize() {
     if (pad) gst_object_unref(pad);
     // Nothing decoded yet (the picture is not wanted): the size its decoder was told.
     return size ? size : video_->Size();
+}
+
+void Pipeline::SetPictureSize(int width, int height) {
+    GstCaps* caps = gst_caps_from_string(kVideoSinkFormat);
+    if (width > 0 && height > 0)
+        gst_caps_set_simple(caps, "width", G_TYPE_INT, width, "height", G_TYPE_INT, height, "pixel-aspect-ratio",
+                            GST_TYPE_FRACTION, 1, 1, nullptr);
+    GstCaps* before = nullptr;
+    g_object_get(video_sink_, "caps", &before, nullptr);
+    const bool same = before && gst_caps_is_equal(before, caps);
+    if (before) gst_caps_unref(before);
+    if (!same) {
+        g_object_set(video_sink_, "caps", caps, nullptr);
+        // The converter in front of the sink takes up the new size with its next frame.
+        if (GstPad* pad = gst_element_get_static_pad(video_sink_, "sink")) {
+            gst_pad_push_event(pad, gst_event_new_reconfigure());
+            gst_object_unref(pad);
+        }
+    }
+    gst_caps_unref(caps);
 }
 
 void Pipeline::SetGains(uint32_t value) {

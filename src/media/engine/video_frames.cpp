@@ -123,9 +123,7 @@ void WatchVideoDecoder(GstElement*, GstElement* element, void* data) {
 
 GstElement* MakeVideoSink(const std::shared_ptr<VideoFrames>& frames) {
     GstElement* appsink = gst_element_factory_make("appsink", nullptr);
-    // BGRx in memory is the 32-bit word 0xffRRGGBB of QImage::Format_RGB32 only on a
-    // little-endian host; a big-endian one would have to ask for xRGB.
-    GstCaps* videoCaps = gst_caps_from_string("video/x-raw,format=BGRx");
+    GstCaps* videoCaps = gst_caps_from_string(kVideoSinkFormat);
     // Not async: the preroll is the sound's alone, so a decoder given nothing holds nothing up.
     g_object_set(appsink, "caps", videoCaps, "max-buffers", 2u, "drop", TRUE, "async", FALSE, nullptr);
     gst_caps_unref(videoCaps);

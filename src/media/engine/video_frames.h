@@ -35,6 +35,10 @@ struct VideoStream {
     std::optional<std::pair<int, int>> Size() const;
 };
 
+// What the video sink takes: BGRx in memory is the 32-bit word 0xffRRGGBB of
+// QImage::Format_RGB32 only on a little-endian host; a big-endian one would have to ask for xRGB.
+inline constexpr const char* kVideoSinkFormat = "video/x-raw,format=BGRx";
+
 // The video sink of a pipeline: every frame as a QImage into `frames`, and a repaint asked for.
 // It never holds up a preroll: a picture that is not wanted never comes.
 _GstElement* MakeVideoSink(const std::shared_ptr<VideoFrames>& frames);
