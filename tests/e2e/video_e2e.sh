@@ -31,7 +31,10 @@ panel_shows() {  # RRGGBB
 }
 
 ksr_start "$M/blue.wmv"
-ksr_main_window || { fail "no main window: $(cat "$E2E_TMP/ksr.err")"; finish; exit 1; }
+# Named after its track from the first tick on; shown with its outline.
+WIN=$(wait_window "blue.wmv - KSR3.1" 60) && wait_until 30 shaped "$WIN" ||
+  { fail "no main window: $(cat "$E2E_TMP/ksr.err")"; finish; exit 1; }
+read -r X Y < <(window_pos "$WIN")
 if wait_until 30 panel_shows 20a0f0; then pass "a video on the command line shows in the video panel"
 else fail "the command line's video: $SHOWN blue pixels in the panel; $(cat "$E2E_TMP/ksr.err")"; fi
 

@@ -106,6 +106,21 @@ TEST_F(VideoPanelTest, AHandedOverVideoShowsInThePanelShownForIt) {
     EXPECT_FALSE(form().Panel11->isVisible());
 }
 
+TEST_F(VideoPanelTest, AVideoWithoutSoundPlaysItsLengthUnseen) {
+    // Nothing but its picture paces it: decoded unseen, it does not run to its end at once.
+    const std::string silent = dir.file("silent.wmv");
+    MakeVideo(silent, kColour, 3.0);
+    AddEntries({silent});
+    DoubleClickEntry(0);
+    ASSERT_TRUE(reports.isEmpty()) << Reports();
+    ASSERT_TRUE(engine->HasPicture());
+    ASSERT_TRUE(WaitUntil([&] { return engine->Position() > 1500 || engine->Mode() != ModePlaying; }, 10));
+    EXPECT_EQ(engine->Mode(), ModePlaying) << "ended at " << engine->Position() << " of " << engine->Length();
+    form().BitBtn1->Click();
+    ShowVideoPanel();
+    EXPECT_TRUE(WaitUntil([&] { return ShowsTheColour(); }, 5)) << "no picture in Panel12";
+}
+
 TEST_F(VideoPanelTest, APictureInTheHiddenPanelIsDecodedOnlyOnceThePanelShows) {
     AddEntries({path});
     DoubleClickEntry(0);

@@ -131,6 +131,12 @@ void GstMediaDevice::OpenWithEngine(std::optional<int> readerMs) {
         video_height_ = size->second;
         has_video_ = true;
     }
+    picture_alone_ = has_video_ && !pipeline_->HasSound();
+    if (picture_alone_) {
+        pipeline_->DecodeEveryPicture();
+        // What the decoder was not given meanwhile comes from a seek back to the start.
+        if (!frames_->wanted) SeekPipeline(0);
+    }
     mode_ = ModeStopped;
     open_ = true;
     gapless_->AllowTurn(!has_video_);
@@ -180,6 +186,7 @@ void GstMediaDevice::Close() {
     length_ = 0;
     position_.Set(0);
     has_video_ = false;
+    picture_alone_ = false;
     video_width_ = video_height_ = 0;
     rect_ = {};
     stopped_by_itself_ = false;
@@ -195,6 +202,7 @@ bool GstMediaDevice::BuildPipeline() {
     frames_->wanted = PictureSeen();
     setup.next = gapless_;
     pipeline_ = Pipeline::Build(setup);
+    if (pipeline_ && picture_alone_) pipeline_->DecodeEveryPicture();
     pipeline_at_ = -1;
     if (pipeline_) gapless_->AllowTurn(!has_video_);
     SizePicture();

@@ -120,6 +120,7 @@ private:
     ElementPosition position_;
     bool stopped_by_itself_ = false;
     bool has_video_ = false;
+    bool picture_alone_ = false;  // the open element has a picture and no sound
     int video_width_ = 0, video_height_ = 0;
     DisplayRectangle rect_;
     bool told_no_sound_ = false;

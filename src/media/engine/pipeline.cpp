@@ -194,6 +194,12 @@ std::optional<std::pair<int, int>> Pipeline::VideoSize() {
     return size ? size : video_->Size();
 }
 
+bool Pipeline::HasSound() {
+    gint audios = 0;
+    g_object_get(playbin_, "n-audio", &audios, nullptr);
+    return audios > 0;
+}
+
 void Pipeline::SetPictureSize(int width, int height) {
     GstCaps* caps = gst_caps_from_string(kVideoSinkFormat);
     if (width > 0 && height > 0)

@@ -64,6 +64,10 @@ public:
     std::optional<int> DurationMs();
     // Width and height of the first video stream, once prerolled; nothing without a picture.
     std::optional<std::pair<int, int>> VideoSize();
+    // Whether it has a sound stream, once prerolled.
+    bool HasSound();
+    // The picture is decoded whether seen or not (an element with nothing but a picture).
+    void DecodeEveryPicture() { video_->alone = true; }
 
     void SetGains(uint32_t value);
     // The size the picture is painted at (device pixels): it is scaled to it before it is

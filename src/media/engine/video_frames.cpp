@@ -67,13 +67,13 @@ GstFlowReturn NewPreroll(GstAppSink* sink, gpointer data) { return Deliver(sink,
 bool IsVideoDecoder(GstElement* element) {
     GstElementFactory* factory = gst_element_get_factory(element);
     const char* klass = factory ? gst_element_factory_get_metadata(factory, GST_ELEMENT_METADATA_KLASS) : nullptr;
-    return klass && std::strstr(klass, "Decoder") && std::strstr(klass, "Video");
+    return klass && std::strstr(klass, "Decoder") && (std::strstr(klass, "Video") || std::strstr(klass, "Image"));
 }
 
 GstPadProbeReturn DecoderInput(GstPad*, GstPadProbeInfo* info, gpointer data) {
     auto* stream = static_cast<std::shared_ptr<VideoStream>*>(data)->get();
     if (GST_PAD_PROBE_INFO_TYPE(info) & (GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST))
-        return stream->frames->wanted ? GST_PAD_PROBE_OK : GST_PAD_PROBE_DROP;
+        return stream->frames->wanted || stream->alone ? GST_PAD_PROBE_OK : GST_PAD_PROBE_DROP;
     GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
     if (event && GST_EVENT_TYPE(event) == GST_EVENT_CAPS) {
         GstCaps* caps = nullptr;

@@ -32,6 +32,9 @@ struct VideoFrames {
 struct VideoStream {
     std::shared_ptr<VideoFrames> frames;
     std::atomic<int> width{0}, height{0};
+    // The picture is all there is: decoded whether seen or not, since only its sink paces the
+    // stream (given nothing, it would run to its end at once).
+    std::atomic<bool> alone{false};
     std::optional<std::pair<int, int>> Size() const;
 };
 
@@ -44,7 +47,8 @@ inline constexpr const char* kVideoSinkFormat = "video/x-raw,format=BGRx";
 _GstElement* MakeVideoSink(const std::shared_ptr<VideoFrames>& frames);
 
 // For playbin's "element-setup" (data: a std::shared_ptr<VideoStream>*): a video decoder gets
-// nothing to decode while the picture is not wanted, and tells its stream's size.
+// nothing to decode while the picture is not wanted (unless it is alone), and tells its
+// stream's size.
 void WatchVideoDecoder(_GstElement* playbin, _GstElement* element, void* data);
 
 }  // namespace ksr
