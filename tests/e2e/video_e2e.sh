@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A video given as the file manager gives it plays its picture in the video panel, shown for it,
 # without a Play: on the first launch's command line, then handed over by a second launch. The
-# picture is looked at on the screen: each video is one known colour.
+# picture is looked at on the screen: each video is one known colour. Last, with the panel hidden
+# by its toggle, one asked for through MPRIS OpenUri shows the panel again.
 set -u
 . "$(dirname "$0")/lib.sh"
 ksr_e2e_init || exit 1
@@ -19,6 +20,7 @@ video() {  # file RRGGBB: 320 x 240, 30 s of one colour over a tone
 }
 video "$M/blue.wmv" 20a0f0 || fail "could not make blue.wmv"
 video "$M/red.wmv" e03020 || fail "could not make red.wmv"
+video "$M/green.wmv" 30c050 || fail "could not make green.wmv"
 
 # Whether most of the display area shows that colour: Panel12 (265 x 265 at (8, 11) in the video
 # panel, which lies at (305, 16) in the window) holds the picture fitted to 278 x 209 at its top.
@@ -42,6 +44,14 @@ else fail "the command line's video: $SHOWN blue pixels in the panel; $(cat "$E2
 [ "$rc" -eq 0 ] && [ ! -s "$E2E_TMP/e2" ] || fail "second launch with red.wmv: rc $rc, $(cat "$E2E_TMP/e2")"
 if wait_until 30 panel_shows e03020; then pass "a video handed over by a second launch shows in the video panel"
 else fail "the handed-over video: $SHOWN red pixels in the panel; $(cat "$E2E_TMP/ksr.err")"; fi
+
+# The toggle "V+" (SpeedButton6, at (260, 136) in the title panel, which lies at (24, 16)) hides it.
+xdotool mousemove $((X + 24 + 260 + 8)) $((Y + 16 + 136 + 6)) click 1 mousemove 0 0
+wait_until 30 not panel_shows e03020 || fail "the toggle did not hide the panel"
+gdbus call --session -d org.mpris.MediaPlayer2.ksr3_1 -o /org/mpris/MediaPlayer2 \
+  -m org.mpris.MediaPlayer2.Player.OpenUri "file://$M/green.wmv" >/dev/null || fail "OpenUri was refused"
+if wait_until 30 panel_shows 30c050; then pass "a video asked for through OpenUri shows the hidden panel again"
+else fail "the OpenUri video: $SHOWN green pixels in the panel; $(cat "$E2E_TMP/ksr.err")"; fi
 check_eq "$(grep -c '^ksr3.1: ' "$E2E_TMP/ksr.err")" 0 "the player reports nothing"
 
 kill "$KSR_PID" 2>/dev/null
