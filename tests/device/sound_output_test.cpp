@@ -12,6 +12,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
 
 #include "device_fixture.h"
 #include "platform/errors.h"
@@ -220,6 +223,146 @@ TEST_F(ResumeTest, ALongPauseResumesAsSoonAsMpvAfterAnotherStreamCameAndWent) {
     std::fprintf(stderr, "resume heard after %.3f s; mpv's after %.3f s\n", ours, mpv);
     EXPECT_LE(ours, mpv + 0.05);
 }
+
+// --- multichannel files, downmixed to the output -----------------------------------------------
+
+void Launch(const std::vector<std::string>& pipeline) {
+    std::vector<std::string> argv = {"gst-launch-1.0", "-q"};
+    argv.insert(argv.end(), pipeline.begin(), pipeline.end());
+    std::string output;
+    if (RunCommand(argv, &output) != 0) throw std::runtime_error("gst-launch-1.0 failed: " + output);
+}
+
+std::string Location(const std::string& path) { return "location=" + path; }
+
+// Sine at hz in every channel, `seconds` long, at 48 kHz: as raw caps for gst-launch-1.0.
+std::vector<std::string> Tone(double hz, double seconds, int channels, const char* mask) {
+    return {"audiotestsrc", "freq=" + std::to_string(hz), "volume=0.5", "samplesperbuffer=1024",
+            "num-buffers=" + std::to_string(int(seconds * 48000 / 1024)), "!",
+            std::string("audio/x-raw,rate=48000,channels=") + std::to_string(channels) +
+                ",channel-mask=(bitmask)" + mask, "!", "audioconvert", "!"};
+}
+
+// Bits written most significant first.
+struct BitWriter {
+    std::vector<bool> bits;
+    void Put(unsigned value, int count) {
+        for (int i = count - 1; i >= 0; --i) bits.push_back((value >> i) & 1u);
+    }
+    std::string Bytes() {
+        while (bits.size() % 8) bits.push_back(false);
+        std::string out(bits.size() / 8, '\0');
+        for (size_t i = 0; i < bits.size(); ++i)
+            if (bits[i]) out[i / 8] = char(out[i / 8] | (0x80 >> (i % 8)));
+        return out;
+    }
+};
+
+// A silent long-window channel: its gain, no scale factor bands, no tools.
+void SilentChannel(BitWriter& w) {
+    w.Put(100, 8);      // global gain
+    w.Put(0, 1 + 2 + 1); // reserved bit, only-long window, sine shape
+    w.Put(0, 6);        // max scale factor band
+    w.Put(0, 1);        // no prediction
+    w.Put(0, 3);        // no pulse, TNS or gain control data
+}
+
+// 7.1 AAC (channel configuration 7), which the encoders at hand do not make: each frame of a mono
+// tone's ADTS stream keeps its one channel as the centre and gains three silent channel pairs and
+// a silent LFE channel.
+void MakeAac71(const std::string& path, double hz, double seconds) {
+    const std::string mono = path + ".mono.aac";
+    std::vector<std::string> p = Tone(hz, seconds, 1, "0x0");
+    p.insert(p.end(), {"avenc_aac", "!", "aacparse", "!", "audio/mpeg,stream-format=adts", "!", "filesink",
+                       Location(mono)});
+    Launch(p);
+    std::ifstream in(mono, std::ios::binary);
+    const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    unlink(mono.c_str());
+    std::string out;
+    for (size_t at = 0; at + 7 <= data.size();) {
+        const auto byte = [&](size_t i) { return unsigned(uint8_t(data[at + i])); };
+        const size_t length = ((byte(3) & 3u) << 11) | (byte(4) << 3) | (byte(5) >> 5);
+        const size_t header = (byte(1) & 1u) ? 7 : 9;
+        if (length <= header || at + length > data.size()) throw std::runtime_error("bad ADTS frame");
+        BitWriter w;
+        for (size_t i = header; i < length; ++i) w.Put(byte(i), 8);
+        // The frame ends with the END element (three 1 bits) and zero bits up to a whole byte.
+        while (!w.bits.empty() && !w.bits.back()) w.bits.pop_back();
+        if (w.bits.size() < 3) throw std::runtime_error("no END element");
+        w.bits.resize(w.bits.size() - 3);
+        for (unsigned tag = 0; tag < 3; ++tag) {
+            w.Put(1, 3);  // channel pair
+            w.Put(tag, 4);
+            w.Put(0, 1);  // no common window
+            SilentChannel(w);
+            SilentChannel(w);
+        }
+        w.Put(3, 3);  // LFE
+        w.Put(0, 4);
+        SilentChannel(w);
+        w.Put(7, 3);  // END
+        const std::string body = w.Bytes();
+        std::string head = data.substr(at, 7);
+        const size_t total = 7 + body.size();
+        head[1] = char(head[1] | 1);                                        // no CRC
+        head[2] = char((uint8_t(head[2]) & 0xFEu) | (7u >> 2));             // channel configuration 7
+        head[3] = char((uint8_t(head[3]) & 0x3Cu) | ((7u & 3u) << 6) | ((total >> 11) & 3u));
+        head[4] = char((total >> 3) & 0xFFu);
+        head[5] = char((uint8_t(head[5]) & 0x1Fu) | ((total & 7u) << 5));
+        out += head + body;
+        at += length;
+    }
+    const std::string adts = path + ".aac";
+    std::ofstream(adts, std::ios::binary) << out;
+    // In MP4 with the configuration as encoders write it (7, where a parser would write 8).
+    Launch({"filesrc", Location(adts), "!", "aacparse", "!", "audio/mpeg,stream-format=raw", "!", "capssetter",
+            "caps=audio/mpeg,codec_data=(buffer)11b8", "!", "mp4mux", "!", "filesink", Location(path)});
+    unlink(adts.c_str());
+}
+
+struct ChannelsCase {
+    const char* name;
+    int channels;
+    const char* mask;
+    const char* encoder;  // gst-launch-1.0 elements after the converter; null: 7.1 AAC by hand
+};
+
+void PrintTo(const ChannelsCase& c, std::ostream* os) { *os << c.name; }
+
+class MultichannelTest : public SoundTest, public ::testing::WithParamInterface<ChannelsCase> {};
+
+TEST_P(MultichannelTest, IsHeardOnBothSidesOfTheOutput) {
+    const ChannelsCase& c = GetParam();
+    const std::string path = dir.file(std::string("tone.") + (c.encoder && std::string(c.encoder) == "wavenc" ? "wav" : "m4a"));
+    if (c.encoder) {
+        std::vector<std::string> p = Tone(523, 1.5, c.channels, c.mask);
+        std::istringstream elements(c.encoder);
+        for (std::string e; elements >> e;) p.push_back(e);
+        p.insert(p.end(), {"!", "filesink", Location(path)});
+        Launch(p);
+    } else {
+        MakeAac71(path, 523, 1.5);
+    }
+    OpenFile(path);
+    EXPECT_NEAR(device->Length(), 1500, 60);
+    const Recording r = PlayToEndRecorded();
+    const double start = SoundStart(r);
+    ASSERT_GE(start, 0) << "nothing was heard";
+    EXPECT_NEAR(ToneFrequency(r, start + 0.2, start + 1.2), 523, 5);
+    EXPECT_NEAR(ToneFrequency(r, start + 0.2, start + 1.2, Channel::Right), 523, 5);
+    EXPECT_GT(Amplitude(r, 523, start + 0.2, start + 1.2, Channel::Left), 0.05);
+    EXPECT_GT(Amplitude(r, 523, start + 0.2, start + 1.2, Channel::Right), 0.05);
+    EXPECT_TRUE(device->StoppedByItself());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, MultichannelTest,
+    ::testing::Values(ChannelsCase{"aac_5_1", 6, "0x3f", "avenc_aac ! mp4mux"},
+                      ChannelsCase{"aac_7_1", 8, "0xc3f", nullptr},
+                      ChannelsCase{"wav_extensible_5_1", 6, "0x3f", "wavenc"},
+                      ChannelsCase{"wav_extensible_7_1", 8, "0x63f", "wavenc"}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
 }  // namespace ksr::test
