@@ -131,13 +131,19 @@ void Mpris::Later(std::function<void()> action) {
 void Mpris::DetectJump() {
     // A seek made in the window (the seek bar, the held buttons) is a jump that playing alone
     // would not make.
+    // The place the window shows costs nothing to read; only one that looks like a jump (or
+    // lags a seek made from here) is asked of the engine.
     const CurrentTrack t = player_->Track();
-    const qint64 pos = player_->PositionMs();
+    qint64 pos = player_->ShownPositionMs();
     const qint64 elapsed = sinceLast_.restart();
     const bool playing = player_->Status() == PlaybackStatus::Playing;
     if (t.loaded && t.path == lastPath_ && lastPositionMs_ >= 0) {
         const qint64 expected = lastPositionMs_ + (playing ? elapsed : 0);
-        if (std::llabs(pos - expected) > kJumpToleranceMs && !(pos == 0 && !playing)) AnnounceSeek(pos * 1000);
+        const auto jumped = [&] { return std::llabs(pos - expected) > kJumpToleranceMs && !(pos == 0 && !playing); };
+        if (jumped()) {
+            pos = player_->PositionMs();
+            if (jumped()) AnnounceSeek(pos * 1000);
+        }
     }
     lastPath_ = t.loaded ? t.path : QByteArray();
     lastPositionMs_ = t.loaded ? pos : -1;
