@@ -11,8 +11,8 @@ namespace ksr {
 // message box titled with the application title) and the program carries on.
 void Dispatch(const std::function<void()>& handler);
 
-// Runs work on the GUI thread (through Dispatch) after every event already posted and any posted
-// meanwhile at normal priority: for what may wait behind them. Dropped if context goes first.
+// Runs work on the GUI thread (through Dispatch) after the events already posted and those posted
+// after it before they are handled: for what may wait behind them. Dropped if context goes first.
 void DispatchBehind(QObject* context, std::function<void()> work);
 
 // Reports a message as the default handler does.
