@@ -238,7 +238,8 @@ first_sound_figures() {
   local r lk=() lm=() lg=() pk=() pm=() pg=() win
   : >"$T/sound_trace"
   for r in $(seq 1 "$ROUNDS"); do
-    launch_to_sound "$KSR_BIN" "$T/long.mp3"; lk+=("$FIRST_MS"); KSR_PID=$LAUNCHED_PID
+    # --fresh: the later rounds and figures start from no kept playlist, as before.
+    launch_to_sound "$KSR_BIN" --fresh "$T/long.mp3"; lk+=("$FIRST_MS"); KSR_PID=$LAUNCHED_PID
     # The same player goes on: Stop, then Play, by their buttons.
     win=$(wait_window "long.mp3 - KSR3.1" 15) || { echo "no player window"; return 1; }
     read -r X Y < <(window_pos "$win")
