@@ -17,8 +17,9 @@ namespace ksr {
 namespace {
 
 const char kServiceName[] = "org.mpris.MediaPlayer2.ksr3_1";
-// Often enough that an applet follows a track change at once; an idle window slows it as it
-// slows its own timers, and any input brings the pace back.
+// Often enough that an applet follows a track change at once; it ticks on the window's own
+// wake-ups (every third while a track plays), an idle window slows it as it slows its own
+// timers, and any input brings the pace back.
 constexpr int kWatchIntervalMs = 250;
 // A position further than this from where playing would have taken it was moved by a seek.
 constexpr qint64 kJumpToleranceMs = 1500;
