@@ -184,8 +184,10 @@ milestones() {  # file
 ksr_with_playlist() {  # paths...
   : >"$T/list.pls"
   local f; for f in "$@"; do printf '%s\r\n' "$f" >>"$T/list.pls"; done
-  ksr_start
-  local win; win=$(wait_window "ZLT KSR 3.1 - KSR3.1" 15) || { echo "player did not start"; return 1; }
+  # --fresh: what an earlier player kept (its list, its track's name in the title) stays out.
+  ksr_start --fresh
+  local win; win=$(wait_window "ZLT KSR 3.1 - KSR3.1" 15) ||
+    { echo "player did not start: $(xwininfo -root -children | grep -o "\"[^\"]*KSR3.1\"" | tr "\n" " ")"; return 1; }
   sleep 0.5
   read -r X Y < <(window_pos "$win")
   xdotool mousemove $((X + 24 + 171 + 20)) $((Y + 169 + 293 + 6)) click 1
