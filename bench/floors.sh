@@ -5,13 +5,16 @@
 #   the sound server's CPU meanwhile         against the bare playbin's (the recorder rests meanwhile)
 #   silence at an automatic track change     wav and lame-encoded mp3, against gst-play-1.0 --gapless
 #   double-click to the first sound          against gst-play-1.0 start to its first sound
+#   launch with a file to the first sound    against mpv and gst-play-1.0 launched with the same file
+#   Play on a loaded track to the first sound against mpv's and gst-play-1.0's resume from a pause
 #   GUI thread blocked by a held step        640 x 480 wmv (bench_held_step, in the player itself)
 #   resident memory while playing            mp3, wav, wma against playbin; 640 x 480 wmv, its picture
 #                                            shown, against gst-play-1.0 showing it
 #   idle CPU and memory, window open         against the bare Qt window
 # Sound is heard on a private PulseAudio null sink, pictures on a private Xvfb. It prints; it never
 # passes or fails. Usage: bench/floors.sh [path/to/ksr]   (ROUNDS, PLAY_SECONDS, IDLE_SECONDS;
-# STARTUP_ONLY=1 stops after the launch and idle figures; WMV_ONLY=1 gives only the wmv's memory)
+# STARTUP_ONLY=1 stops after the launch and idle figures; WMV_ONLY=1 gives only the wmv's memory;
+# FIRST_SOUND_ONLY=1 measures only the two first-sound figures beside mpv and gst-play-1.0)
 set -u
 here="$(cd "$(dirname "$0")" && pwd)"
 KSR_BIN="$(realpath "${1:-$here/../build/ksr}")"
@@ -168,12 +171,24 @@ launch_ms() {  # names command...
   done
 }
 
+# Each start-up milestone of a trace file, its median time after the launch, in order.
+milestones() {  # file
+  awk '$1 == "ksr-startup" { name = $3; for (i = 4; i <= NF; i++) name = name " " $i
+       if (!(name in n)) order[++count] = name; v[name, ++n[name]] = $2 }
+     END { for (j = 1; j <= count; j++) { m = order[j]; c = n[m]
+             for (a = 1; a <= c; a++) s[a] = v[m, a]
+             for (a = 1; a <= c; a++) for (b = a + 1; b <= c; b++) if (s[b] < s[a]) { t = s[a]; s[a] = s[b]; s[b] = t }
+             printf "  %8.1f  %s\n", (c % 2 ? s[(c + 1) / 2] : (s[c / 2] + s[c / 2 + 1]) / 2), m } }' "$1" 2>/dev/null
+}
+
 # The player with a playlist loaded through "Загр" and the load menu; sets KSR_PID, X, Y.
 ksr_with_playlist() {  # paths...
   : >"$T/list.pls"
   local f; for f in "$@"; do printf '%s\r\n' "$f" >>"$T/list.pls"; done
-  ksr_start --fresh  # the list of this run only, not the one the last run kept
-  local win; win=$(wait_window "ZLT KSR 3.1 - KSR3.1" 15) || { echo "player did not start"; return 1; }
+  # --fresh: what an earlier player kept (its list, its track's name in the title) stays out.
+  ksr_start --fresh
+  local win; win=$(wait_window "ZLT KSR 3.1 - KSR3.1" 15) ||
+    { echo "player did not start: $(xwininfo -root -children | grep -o "\"[^\"]*KSR3.1\"" | tr "\n" " ")"; return 1; }
   sleep 0.5
   read -r X Y < <(window_pos "$win")
   xdotool mousemove $((X + 24 + 171 + 20)) $((Y + 169 + 293 + 6)) click 1
@@ -216,6 +231,86 @@ if [ -n "${WMV_ONLY:-}" ]; then
   wmv_rows
   exit 0
 fi
+# --- launch with a file, and Play on a loaded track, to the first sound --------------------------
+sound_after() { [ "$(first_sound_ms "$1")" != none ]; }
+# Starts a command, waits (bounded) for its sound; FIRST_MS is the ms from the launch to it.
+launch_to_sound() {  # command...
+  local at t0
+  at=$(rec_at); t0=$(now_ns)
+  KSR_STARTUP_TRACE="$t0" "$@" <"${LAUNCH_STDIN:-/dev/null}" >/dev/null 2>>"$T/sound_trace" &
+  LAUNCHED_PID=$!; E2E_PIDS+=($LAUNCHED_PID)
+  wait_until 10 sound_after "$at"
+  FIRST_MS=$(first_sound_ms "$at")
+}
+# Waits (bounded) for the silence after a pause, then does the resume and times its sound.
+resume_to_sound() {  # command that resumes...
+  local at
+  sleep 0.3
+  wait_until 5 silent_now
+  at=$(rec_at); "$@"
+  wait_until 5 sound_after "$at"
+  FIRST_MS=$(first_sound_ms "$at")
+}
+# The last 50 ms recorded hold no sound.
+silent_now() { [ "$(first_sound_ms $(( $(rec_at) - 8820 )))" = none ]; }
+# A forwarder from fd 8 to the running mpv's socket: a command then costs no program start.
+mpv_link() {
+  rm -f "$T/mpvin"; mkfifo "$T/mpvin"; exec 8<>"$T/mpvin"
+  /usr/bin/python3 -c 'import socket, sys, time
+s = socket.socket(socket.AF_UNIX)
+for i in range(100):
+    try: s.connect(sys.argv[1]); break
+    except OSError: time.sleep(0.05)
+for line in iter(sys.stdin.readline, ""): s.sendall(line.encode())' "$T/mpv.sock" <"$T/mpvin" &
+  MPV_LINK=$!; E2E_PIDS+=($MPV_LINK)
+}
+mpv_ask() { printf '%s\n' "$1" >&8; }
+first_sound_figures() {
+  local r lk=() lm=() lg=() pk=() pm=() pg=() win
+  : >"$T/sound_trace"
+  for r in $(seq 1 "$ROUNDS"); do
+    # --fresh: the later rounds and figures start from no kept playlist, as before.
+    launch_to_sound "$KSR_BIN" --fresh "$T/long.mp3"; lk+=("$FIRST_MS"); KSR_PID=$LAUNCHED_PID
+    # The same player goes on: Stop, then Play, by their buttons.
+    win=$(wait_window "long.mp3 - KSR3.1" 15) || { echo "no player window"; return 1; }
+    read -r X Y < <(window_pos "$win")
+    xdotool mousemove $((X + 64 + 23)) $((Y + 45 + 23)) click 1
+    resume_to_sound xdotool mousemove $((X + 26 + 23)) $((Y + 45 + 23)) click 1; pk+=("$FIRST_MS")
+    stop_pid "$KSR_PID"
+    launch_to_sound mpv --no-config --no-video --really-quiet --input-ipc-server="$T/mpv.sock" "$T/long.mp3"
+    lm+=("$FIRST_MS"); MPV=$LAUNCHED_PID; mpv_link
+    mpv_ask '{"command":["set_property","pause",true]}'
+    resume_to_sound mpv_ask '{"command":["set_property","pause",false]}'; pm+=("$FIRST_MS")
+    stop_pid "$MPV"; stop_pid "$MPV_LINK"; exec 8>&-; rm -f "$T/mpv.sock"
+    # gst-play-1.0 takes its keys from a terminal: a space pauses it and resumes it.
+    rm -f "$T/keys"; mkfifo "$T/keys"; exec 7<>"$T/keys"
+    LAUNCH_STDIN="$T/keys" launch_to_sound script -qfc "gst-play-1.0 -q '$T/long.mp3'" /dev/null
+    lg+=("$FIRST_MS"); GP=$LAUNCHED_PID
+    printf ' ' >&7
+    resume_to_sound eval "printf ' ' >&7"; pg+=("$FIRST_MS")
+    for c in $(pgrep -P "$GP"); do stop_pid "$c"; done
+    stop_pid "$GP"; exec 7>&-
+  done
+  FIG[launch_sound]=$(median "${lk[@]}"); FLOOR[launch_sound]=$(median "${lm[@]}"); GPLAY[launch_sound]=$(median "${lg[@]}")
+  FIG[play_sound]=$(median "${pk[@]}"); FLOOR[play_sound]=$(median "${pm[@]}"); GPLAY[play_sound]=$(median "${pg[@]}")
+  echo "launch with a file to first sound (ms): ksr ${lk[*]} | mpv ${lm[*]} | gst-play-1.0 ${lg[*]}"
+  echo "Play on a loaded track to first sound (ms): ksr ${pk[*]} | mpv ${pm[*]} | gst-play-1.0 ${pg[*]}"
+  echo "the player's road to its first sound, median ms after launch (first sound at ${FIG[launch_sound]}):"
+  milestones "$T/sound_trace"
+}
+first_sound_rows() {
+  row "launch with a file to first sound (ms), vs mpv" "${FIG[launch_sound]}" "${FLOOR[launch_sound]}" "$(ratio "${FIG[launch_sound]}" "${FLOOR[launch_sound]}")"
+  row "  the same vs gst-play-1.0" "${FIG[launch_sound]}" "${GPLAY[launch_sound]}" "$(ratio "${FIG[launch_sound]}" "${GPLAY[launch_sound]}")"
+  row "Play on a loaded track to first sound (ms), vs mpv" "${FIG[play_sound]}" "${FLOOR[play_sound]}" "$(ratio "${FIG[play_sound]}" "${FLOOR[play_sound]}")"
+  row "  the same vs gst-play-1.0's resume" "${FIG[play_sound]}" "${GPLAY[play_sound]}" "$(ratio "${FIG[play_sound]}" "${GPLAY[play_sound]}")"
+}
+row() { printf '%-50s %12s %12s %8s\n' "$1" "$2" "$3" "$4"; }
+if [ -n "${FIRST_SOUND_ONLY:-}" ]; then
+  first_sound_figures
+  echo; row "figure" "ksr" "floor" "ratio"; first_sound_rows
+  echo "(floors: mpv; gst-play-1.0; Play is a click on the button, mpv's resume a command on its socket, gst-play-1.0's a key)"
+  exit 0
+fi
 
 # --- launch -------------------------------------------------------------------------------------
 k=(); b=(); km=(); bm=()
@@ -231,12 +326,7 @@ echo "launch runs (ms): ksr ${k[*]} | bare Qt window ${b[*]}"
 echo "the same runs by the server's MapNotify (ms): ksr ${km[*]} | bare Qt window ${bm[*]}"
 # Where the player's launch went: each milestone's median time after the launch, in order.
 echo "player start-up, median ms after launch:"
-awk '$1 == "ksr-startup" { name = $3; for (i = 4; i <= NF; i++) name = name " " $i
-       if (!(name in n)) order[++count] = name; v[name, ++n[name]] = $2 }
-     END { for (j = 1; j <= count; j++) { m = order[j]; c = n[m]
-             for (a = 1; a <= c; a++) s[a] = v[m, a]
-             for (a = 1; a <= c; a++) for (b = a + 1; b <= c; b++) if (s[b] < s[a]) { t = s[a]; s[a] = s[b]; s[b] = t }
-             printf "  %8.1f  %s\n", (c % 2 ? s[(c + 1) / 2] : (s[c / 2] + s[c / 2 + 1]) / 2), m } }' "$T/trace" 2>/dev/null
+milestones "$T/trace"
 
 # --- idle CPU: both windows open side by side ---------------------------------------------------
 ksr_start; wait_window "ZLT KSR 3.1 - KSR3.1" 15 >/dev/null
@@ -248,7 +338,6 @@ sleep "$IDLE_SECONDS"
 FIG[idle]=$(awk -v d=$(( $(cpu_ticks "$KSR_PID") - k0 )) -v hz="$HZ" 'BEGIN { printf "%.2f", d / hz }')
 FLOOR[idle]=$(awk -v d=$(( $(cpu_ticks $BARE) - b0 )) -v hz="$HZ" 'BEGIN { printf "%.2f", d / hz }')
 stop_pid "$KSR_PID"; stop_pid $BARE
-row() { printf '%-50s %12s %12s %8s\n' "$1" "$2" "$3" "$4"; }
 if [ -n "${STARTUP_ONLY:-}" ]; then
   echo
   row "figure" "ksr" "floor" "ratio"
@@ -270,6 +359,7 @@ done
 stop_pid "$KSR_PID"
 FIG[first]=$(median "${k[@]}"); FLOOR[first]=$(median "${g[@]}")
 echo "first sound runs (ms): ksr ${k[*]} | gst-play-1.0 ${g[*]}"
+first_sound_figures
 
 # --- CPU and memory while playing the mp3 -------------------------------------------------------
 play_cpu() {  # pid: CPU seconds over PLAY_SECONDS after 2 s of settling into PLAY_CPU, PLAY_RSS
@@ -348,9 +438,10 @@ done
 row "silence at a track change, wav (ms)" "${FIG[gap_wav]}" "${FLOOR[gap_wav]}" "-"
 row "silence at a track change, lame mp3 (ms)" "${FIG[gap_mp3]}" "${FLOOR[gap_mp3]}" "-"
 row "double-click to first sound (ms)" "${FIG[first]}" "${FLOOR[first]}" "$(ratio "${FIG[first]}" "${FLOOR[first]}")"
+first_sound_rows
 row "held step, wmv: GUI blocked mean (ms)" "${FIG[held_mean]}" "-" "-"
 row "held step, wmv: GUI blocked worst (ms)" "${FIG[held_worst]}" "-" "-"
 row "resident memory idle (MB), vs bare Qt window" "${FIG[idle_rss]}" "${FLOOR[idle_rss]:--}" "$(ratio "${FIG[idle_rss]}" "${FLOOR[idle_rss]:-none}")"
 wmv_rows
 row "idle CPU over ${IDLE_SECONDS} s, window open (s)" "${FIG[idle]}" "${FLOOR[idle]}" "-"
-echo "(floors: bare Qt window; gst-launch-1.0 playbin; gst-play-1.0; gst-play-1.0 --gapless; recorder latency is in both sides)"
+echo "(floors: bare Qt window; gst-launch-1.0 playbin; gst-play-1.0; gst-play-1.0 --gapless; mpv; recorder latency is in both sides)"

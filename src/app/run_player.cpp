@@ -111,6 +111,11 @@ int RunPlayer(int argc, char** argv) {
         return 0;
     }
     TraceStartup("single instance claimed");
+    // Files to play need the engine as soon as the window is seen: its start (tens of
+    // milliseconds, on its own thread) goes beside the window's first paint, not after it. A
+    // launch that hands its files over never starts it; a bare launch starts it once the
+    // window is on the screen.
+    if (!resolved.paths.empty()) engine.StartEngineInBackground();
     ShowMainWindow();
     TraceStartup("main window shown");
 

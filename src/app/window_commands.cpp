@@ -119,6 +119,9 @@ CurrentTrack WindowCommands::Track() {
 
 int WindowCommands::PositionMs() { return form_->MediaPlayer1->IsOpen() ? form_->MediaPlayer1->Position() : 0; }
 
+// The monitor copies the device's place into the track bar on every tick while it plays.
+int WindowCommands::ShownPositionMs() { return form_->MediaPlayer1->IsOpen() ? form_->TrackBar1->Position() : 0; }
+
 double WindowCommands::Volume() { return VolumeShare(form_->Player.Volume()); }
 
 void WindowCommands::SetVolume(double volume) {

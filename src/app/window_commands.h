@@ -26,6 +26,7 @@ public:
     PlaybackStatus Status() override;
     CurrentTrack Track() override;
     int PositionMs() override;
+    int ShownPositionMs() override;
     double Volume() override;
     void SetVolume(double volume) override;
     LoopMode Loop() override;

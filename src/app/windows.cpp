@@ -30,8 +30,9 @@ void CreateApplicationWindows(const PlayerServices& services) {
     // The media engine starts on its worker thread once the window is seen; a request that needs
     // it first (a file of the command line) waits for it.
     if (services.startEngine) Form1->WhenOnScreen(services.startEngine);
-    // The about boxes are never shown at start-up: they are made once the main window is seen.
-    Form1->WhenOnScreen([] { CreateAboutBoxes(); });
+    // The about boxes are never shown at start-up: they are made once the main window is seen,
+    // after what else waits for that (the files of the command line go to the engine first).
+    Form1->WhenOnScreen([] { DispatchBehind(qApp, [] { CreateAboutBoxes(); }); });
 }
 
 void ShowMainWindow() {

@@ -17,8 +17,9 @@ namespace ksr {
 namespace {
 
 const char kServiceName[] = "org.mpris.MediaPlayer2.ksr3_1";
-// Often enough that an applet follows a track change at once; an idle window slows it as it
-// slows its own timers, and any input brings the pace back.
+// Often enough that an applet follows a track change at once; it ticks on the window's own
+// wake-ups (every third while a track plays), an idle window slows it as it slows its own
+// timers, and any input brings the pace back.
 constexpr int kWatchIntervalMs = 250;
 // A position further than this from where playing would have taken it was moved by a seek.
 constexpr qint64 kJumpToleranceMs = 1500;
@@ -131,13 +132,19 @@ void Mpris::Later(std::function<void()> action) {
 void Mpris::DetectJump() {
     // A seek made in the window (the seek bar, the held buttons) is a jump that playing alone
     // would not make.
+    // The place the window shows costs nothing to read; only one that looks like a jump (or
+    // lags a seek made from here) is asked of the engine.
     const CurrentTrack t = player_->Track();
-    const qint64 pos = player_->PositionMs();
+    qint64 pos = player_->ShownPositionMs();
     const qint64 elapsed = sinceLast_.restart();
     const bool playing = player_->Status() == PlaybackStatus::Playing;
     if (t.loaded && t.path == lastPath_ && lastPositionMs_ >= 0) {
         const qint64 expected = lastPositionMs_ + (playing ? elapsed : 0);
-        if (std::llabs(pos - expected) > kJumpToleranceMs && !(pos == 0 && !playing)) AnnounceSeek(pos * 1000);
+        const auto jumped = [&] { return std::llabs(pos - expected) > kJumpToleranceMs && !(pos == 0 && !playing); };
+        if (jumped()) {
+            pos = player_->PositionMs();
+            if (jumped()) AnnounceSeek(pos * 1000);
+        }
     }
     lastPath_ = t.loaded ? t.path : QByteArray();
     lastPositionMs_ = t.loaded ? pos : -1;

@@ -55,6 +55,9 @@ public:
     virtual PlaybackStatus Status() = 0;
     virtual CurrentTrack Track() = 0;
     virtual int PositionMs() = 0;
+    // Where the window last showed the track to be, within a tick of PositionMs and without
+    // asking the engine: enough for a watch that only looks for a jump.
+    virtual int ShownPositionMs() { return PositionMs(); }
     virtual double Volume() = 0;     // 0 ... 1, the slider's volume
     virtual void SetVolume(double volume) = 0;
 

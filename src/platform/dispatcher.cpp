@@ -1,6 +1,7 @@
 #include "platform/dispatcher.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QMessageBox>
 #include <cstdio>
 
@@ -66,6 +67,28 @@ QString ApplicationTitle() { return Title(); }
 
 void SetApplicationTitleListener(std::function<void(const QString&)> listener) {
     TitleListener() = std::move(listener);
+}
+
+namespace {
+// One piece of work waiting behind the posted events, as a child of its context.
+class BehindWork : public QObject {
+public:
+    BehindWork(QObject* context, std::function<void()> work) : QObject(context), work_(std::move(work)) {}
+    bool event(QEvent* e) override {
+        if (e->type() != QEvent::User) return QObject::event(e);
+        const std::function<void()> work = std::move(work_);
+        delete this;
+        Dispatch(work);
+        return true;
+    }
+
+private:
+    std::function<void()> work_;
+};
+}  // namespace
+
+void DispatchBehind(QObject* context, std::function<void()> work) {
+    QCoreApplication::postEvent(new BehindWork(context, std::move(work)), new QEvent(QEvent::User), Qt::LowEventPriority);
 }
 
 }  // namespace ksr

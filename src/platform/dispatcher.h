@@ -2,12 +2,18 @@
 #include <QString>
 #include <functional>
 
+class QObject;
+
 namespace ksr {
 
 // The application's default handler: every event handler and timer tick runs through Dispatch.
 // A failure is reported (one line on standard error, then the report sink, by default a modal
 // message box titled with the application title) and the program carries on.
 void Dispatch(const std::function<void()>& handler);
+
+// Runs work on the GUI thread (through Dispatch) after the events already posted and those posted
+// after it before they are handled: for what may wait behind them. Dropped if context goes first.
+void DispatchBehind(QObject* context, std::function<void()> work);
 
 // Reports a message as the default handler does.
 void ReportError(const QString& message);

@@ -8,7 +8,7 @@ set -u
 ksr_e2e_init || exit 1
 e2e_sound_start || { echo "pulseaudio did not start: $(cat "$E2E_TMP/pulse/log")" >&2; exit 1; }
 M="$E2E_TMP/media"; mkdir -p "$M/Музыка"
-make_tone "$M/a.wav" 440 3
+make_two_tones "$M/a.wav" 880 1 440 2
 make_tone "$M/b.wav" 660 20
 make_tone "$M/Музыка/c d.wav" 880 12
 make_two_tones "$M/e.wav" 1320 15 550 15
@@ -38,9 +38,13 @@ wait_window "a.wav - KSR3.1" 30 >/dev/null && pass "the window shows the first a
 wait_output "PC status" Playing 20 && pass "the first argument plays at once" || fail "status: $(PC status)"
 check_eq "$(PC metadata xesam:title)" "a.wav" "title of the first argument"
 wait_output "PC metadata xesam:title" "b.wav" 20 && pass "then the second" || fail "no advance to b.wav"
-record_stop_once "$E2E_TMP/rec1.raw" "440 660" 10
+record_stop_once "$E2E_TMP/rec1.raw" "880 440 660" 10
 heard=$(pitches_heard "$E2E_TMP/rec1.raw")
-same_pitches "$heard" "440 660" && pass "heard 440 Hz, then 660 Hz" || fail "heard: '$heard'"
+same_pitches "$heard" "880 440 660" && pass "heard 880 Hz and 440 Hz, then 660 Hz" || fail "heard: '$heard'"
+# The first sound is the file's own start: its first tone is heard for the whole of its second.
+first=$(tones_heard "$E2E_TMP/rec1.raw" | awk '{ split($1, a, "@"); split($2, b, "@"); printf "%.1f", b[2] - a[2] }')
+awk -v d="$first" 'BEGIN { exit !(d >= 0.9 && d <= 1.1) }' && pass "the first argument is heard from its start" \
+  || fail "its first second was heard for $first s"
 reports=$(grep -c "^ksr3.1: " "$E2E_TMP/ksr.err")
 check_eq "$reports" 3 "one report per refused argument"
 grep -q "^ksr3.1: .*http://example.com/x.mp3.*only local files" "$E2E_TMP/ksr.err" && pass "a web address is refused" \

@@ -1,5 +1,6 @@
 // The media controls announce a jump of the position as Seeked, as an applet on a session bus of
-// the test's own hears it; the Stop button's return to the start is no seek.
+// the test's own hears it; the Stop button's return to the start is no seek, and a seek already
+// announced is not announced again while the window has yet to show it.
 #include <QElapsedTimer>
 #include <QFile>
 
@@ -102,6 +103,27 @@ TEST_F(MprisSeekedTest, TheStopButtonIsNoSeekAndASeekAfterItIs) {
     mpris->Check();
     ASSERT_TRUE(WaitFor(kHeard, "int64 20000000")) << "the seek was not announced:\n" << Read(kHeard);
     EXPECT_EQ(Count(Read(kHeard), "member=Seeked"), 1) << Read(kHeard);
+}
+
+TEST_F(MprisSeekedTest, ASeekAnnouncedBeforeTheWindowShowsItIsAnnouncedOnce) {
+    AddEntries({{"/m/a.mp3", 60000}});
+    PlayEntry(0);
+    device.Advance(5000);
+    Run([this] { form().Timer1Timer(); });
+    mpris->Check();
+    // The engine is at 30 s, announced as such; the window still shows 5 s until its next tick.
+    device.SetPosition(30000);
+    mpris->AnnounceSeek(qint64(device.Position()) * 1000);
+    ASSERT_EQ(form().TrackBar1->Position(), 5000);
+    mpris->Check();
+    Run([this] { form().Timer1Timer(); });
+    mpris->Check();
+    ASSERT_TRUE(WaitFor(kHeard, "int64 30000000")) << Read(kHeard);
+    // A jump found now would be a second Seeked, heard after the first.
+    commands->SetPosition(50000);
+    mpris->Check();
+    ASSERT_TRUE(WaitFor(kHeard, "int64 50000000")) << Read(kHeard);
+    EXPECT_EQ(Count(Read(kHeard), "member=Seeked"), 2) << Read(kHeard);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "media/module_table.h"
+#include "platform/startup_trace.h"
 
 #ifndef KSR_MEDIA_MODULE_INSTALL_DIR
 #error "KSR_MEDIA_MODULE_INSTALL_DIR: the module's install folder relative to the executable's"
@@ -70,6 +71,7 @@ void MediaModule::Load() {
     if (file.empty()) {
         error = "no folder to look in";
     } else if (void* handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+        TraceStartup("engine module loaded");
         ::dlerror();
         auto entry = reinterpret_cast<KsrMediaModuleEntry>(::dlsym(handle, kMediaModuleEntry));
         if (!entry) {
@@ -87,6 +89,7 @@ void MediaModule::Load() {
     }
     if (table) {
         table->start_engine();
+        TraceStartup("engine started");
         table_.store(table);
     } else {
         std::fprintf(stderr, "media engine: cannot load %s: %s\n", file.empty() ? kMediaModuleFile : file.c_str(),

@@ -3,8 +3,22 @@
 #include "platform/errors.h"
 #include "media/module_table.h"
 #include "media/loader/media_module.h"
+#include "platform/startup_trace.h"
 
 namespace ksr {
+
+namespace {
+// The first open and play of a launch are milestones of its road to the first sound.
+void TraceFirst(bool& done, const char* milestone) {
+    if (done) return;
+    done = true;
+    TraceStartup(milestone);
+}
+bool g_openTraced = false;
+bool g_openedTraced = false;
+bool g_playTraced = false;
+bool g_playedTraced = false;
+}  // namespace
 
 // --- the volume ------------------------------------------------------------------------------
 
@@ -88,8 +102,13 @@ void ModuleMediaDevice::SetDisplay(QWidget* window) {
 QWidget* ModuleMediaDevice::Display() const { return engine_ ? engine_->Display() : display_.data(); }
 
 void ModuleMediaDevice::Open() {
+    TraceFirst(g_openTraced, "track to be opened");
     module_.EnsureEngine();
-    if (MediaDevice* engine = Settled()) return engine->Open();
+    if (MediaDevice* engine = Settled()) {
+        engine->Open();
+        TraceFirst(g_openedTraced, "track opened");
+        return;
+    }
     throw KsrError(QString::fromLatin1(kNoMediaEngine));
 }
 
@@ -97,7 +116,11 @@ void ModuleMediaDevice::Close() {
     if (MediaDevice* engine = Settled()) engine->Close();
 }
 
-void ModuleMediaDevice::Play() { EngineOrFail().Play(); }
+void ModuleMediaDevice::Play() {
+    TraceFirst(g_playTraced, "play to be asked");
+    EngineOrFail().Play();
+    TraceFirst(g_playedTraced, "play asked of the engine");
+}
 void ModuleMediaDevice::Stop() { EngineOrFail().Stop(); }
 void ModuleMediaDevice::Pause() { EngineOrFail().Pause(); }
 void ModuleMediaDevice::SetPosition(int ms) { EngineOrFail().SetPosition(ms); }

@@ -25,11 +25,11 @@ public:
         auto& slot = slots_[interval];
         if (!slot.timer) {
             slot.timer = new QTimer(this);
-            slot.timer->setInterval(IntervalFor(interval));
             connect(slot.timer, &QTimer::timeout, this, [this, interval] { Fire(interval); });
         }
+        const bool first = slot.timers.empty();
         if (std::find(slot.timers.begin(), slot.timers.end(), t) == slot.timers.end()) slot.timers.push_back(t);
-        if (!slot.timer->isActive()) slot.timer->start();
+        if (first) Restart();
         Wake();
     }
     void Remove(TTimer* t, int interval) {
@@ -37,7 +37,10 @@ public:
         if (it == slots_.end()) return;
         auto& v = it->second.timers;
         v.erase(std::remove(v.begin(), v.end(), t), v.end());
-        if (v.empty()) it->second.timer->stop();
+        if (v.empty()) {
+            it->second.timer->stop();
+            Restart();
+        }
     }
     std::function<TTimer::Pace()> pace;
     TTimer::Pace current() const { return pace_; }
@@ -79,8 +82,10 @@ private:
     struct Slot {
         QTimer* timer = nullptr;
         std::vector<TTimer*> timers;
+        int every = 1;  // ticks on every n-th tick of the fastest slot
+        int count = 0;  // the fastest slot's ticks since its last
     };
-    int IntervalFor(int interval) const {
+    int Slowed(int interval) const {
         switch (pace_) {
             case TTimer::Pace::Rest: return std::max(interval, TTimer::kRestIntervalMs);
             case TTimer::Pace::Steady: return std::max(interval, TTimer::kSteadyIntervalMs);
@@ -88,25 +93,67 @@ private:
         }
         return interval;
     }
+    // The live slot that ticks most often at this pace; 0 when none runs.
+    int Fastest() const {
+        int best = 0;
+        for (const auto& [interval, slot] : slots_) {
+            if (!slot.timers.empty() && (best == 0 || Slowed(interval) < Slowed(best))) best = interval;
+        }
+        return best;
+    }
+    // Only the fastest slot wakes the program; a slower one ticks on every n-th of its ticks (its
+    // period rounded up to a multiple of that one's), so that they share their wake-ups. A slower
+    // slot's own timer, at about twice its period, only stands in while the fastest is held up (a
+    // modal loop opened by one of its ticks keeps it from ticking again); a machine that is merely
+    // slow for a moment does not set it off.
+    void Restart() {
+        base_ = Fastest();
+        const int period = base_ ? Slowed(base_) : 1;
+        for (auto& [interval, slot] : slots_) {
+            slot.count = 0;
+            if (slot.timers.empty()) {
+                slot.timer->stop();
+                continue;
+            }
+            slot.every = (Slowed(interval) + period - 1) / period;
+            slot.timer->setInterval(interval == base_ ? period : (2 * slot.every + 1) * period);
+            slot.timer->start();
+        }
+    }
     void SetPaceTo(TTimer::Pace p) {
         if (pace_ == p) return;
         pace_ = p;
-        for (auto& [interval, slot] : slots_) {
-            slot.timer->setInterval(IntervalFor(interval));
-            if (!slot.timers.empty()) slot.timer->start();
-        }
+        Restart();
     }
     void Wake() {
         quiet_.restart();
         SetPaceTo(TTimer::Pace::Full);
     }
     void Fire(int interval) {
+        if (interval == base_) {
+            TickSlot(interval);
+            for (auto& [other, slot] : slots_) {
+                if (base_ != interval) break;  // a tick changed the slots: they start over
+                if (other == interval || slot.timers.empty() || ++slot.count < slot.every) continue;
+                slot.count = 0;
+                slot.timer->start();  // its stand-in waits again
+                TickSlot(other);
+            }
+        } else {
+            slots_[interval].count = 0;
+            TickSlot(interval);
+        }
+        CheckPace();
+    }
+    void TickSlot(int interval) {
         // A tick may open a modal loop that removes or adds timers: walk a copy, skip the gone.
         const std::vector<TTimer*> now = slots_[interval].timers;
         for (TTimer* t : now) {
             const auto& live = slots_[interval].timers;
             if (std::find(live.begin(), live.end(), t) != live.end()) t->Tick();
         }
+    }
+    void CheckPace() {
         if (quiet_.elapsed() >= TTimer::kQuietBeforeSlowingMs) {
             const TTimer::Pace wanted = pace ? pace() : TTimer::Pace::Full;
             const bool fell = wanted < last_wanted_;
@@ -125,6 +172,7 @@ private:
         connect(screen, &QScreen::geometryChanged, this, [this] { Wake(); });
     }
     std::map<int, Slot> slots_;
+    int base_ = 0;  // the fastest live slot, the one that wakes the program
     QElapsedTimer quiet_;
     TTimer::Pace pace_ = TTimer::Pace::Full;
     TTimer::Pace last_wanted_ = TTimer::Pace::Rest;

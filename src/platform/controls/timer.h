@@ -7,7 +7,8 @@
 namespace ksr {
 
 // A timer of the main window. Its ticks never come faster than every 16 ms; timers of the same
-// effective interval share one wake-up and tick in the order they were created.
+// effective interval share one wake-up and tick in the order they were created, and a slower
+// timer ticks on the wake-ups of the fastest (its interval rounded up to a multiple of that one's).
 class TTimer : public QObject {
     Q_OBJECT
 public:

@@ -63,8 +63,9 @@ TForm1::TForm1(const PlayerServices& services)
     Timer2->SetEnabled(true);
     Timer3->SetEnabled(true);
     // The browser's controls take the folder of start-up once the window is on the screen: the
-    // panel they sit on starts hidden, and reading a folder can take a while.
-    WhenOnScreen([this] { Dispatch([this] { InitFolderBrowser(); }); });
+    // panel they sit on starts hidden, and reading a folder can take a while: after what else
+    // waits for the screen (the files of the command line go to the engine first).
+    WhenOnScreen([this] { DispatchBehind(this, [this] { InitFolderBrowser(); }); });
     QTimer::singleShot(kOnScreenLatestMs, this, [this] { ReachScreen(); });
 }
 
