@@ -50,9 +50,13 @@ void GstMediaDevice::Open() {
     if (!probe.refusal.isEmpty()) FailOpen(probe.refusal);
     uri_ = probe.uri;
     if (gapless_->State() == HandOver::Standby) {
-        if (probe.lengthMs && gapless_->TakeOver(file_, uri_)) {
-            // The pipeline already plays this file from its start.
-            StandOpenAtStart(*probe.lengthMs);
+        if (auto taken = gapless_->TakeOver(file_, uri_)) {
+            // The pipeline already plays this file from its start, or the copy made for it.
+            uri_ = taken->uri;
+            location_ = taken->file;
+            engine_copy_ = taken->copy;
+            const std::optional<int> engineMs = taken->lengthMs ? taken->lengthMs : pipeline_->DurationMs();
+            StandOpenAtStart(engineMs.value_or(0));
             gapless_->SetNext({});
             return;
         }
@@ -201,8 +205,9 @@ void GstMediaDevice::DestroyPipeline() {
     due_ = Due::Nothing;
     position_.SetTurnRemaining(-1);
     seek_target_ = -1;
-    pipeline_.reset();
+    // First: an engine thread waiting on the queue would hold the pipeline's stop.
     gapless_->Detach();
+    pipeline_.reset();
     pipeline_at_ = -1;
 }
 
