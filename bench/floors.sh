@@ -11,7 +11,7 @@
 #   idle CPU and memory, window open         against the bare Qt window
 # Sound is heard on a private PulseAudio null sink, pictures on a private Xvfb. It prints; it never
 # passes or fails. Usage: bench/floors.sh [path/to/ksr]   (ROUNDS, PLAY_SECONDS, IDLE_SECONDS;
-# STARTUP_ONLY=1 stops after the launch and idle figures; GAP_ONLY=1 gives the track changes alone)
+# STARTUP_ONLY=1 stops after the launch and idle figures)
 set -u
 here="$(cd "$(dirname "$0")" && pwd)"
 KSR_BIN="$(realpath "${1:-$here/../build/ksr}")"
@@ -233,11 +233,6 @@ gap_rows() {
   done
   row "  the same, mp3 -> flac 48k mono -> wma 32k (ms)" "${FIG[gap_mixed]}" "${FLOOR[gap_mixed]}" "-"
 }
-if [ -n "${GAP_ONLY:-}" ]; then
-  gap_figures
-  echo; row "figure" "ksr" "gst-play-1.0 --gapless" ""; gap_rows
-  exit 0
-fi
 
 # --- launch -------------------------------------------------------------------------------------
 k=(); b=(); km=(); bm=()

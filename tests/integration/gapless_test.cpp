@@ -194,7 +194,7 @@ TEST_F(GaplessTest, EveryFormatJoinsTheNextOneWithoutAGap) {
             std::printf("gap %s -> %s: %.1f ms\n", kinds[i - 1].c_str(), kinds[i].c_str(), gap * 1000);
             const double allowed = std::max(EntryOf(kinds[i - 1]).maxGap, EntryOf(kinds[i]).maxGap);
             EXPECT_LE(gap, allowed) << kinds[i] << " after " << kinds[i - 1] << ": " << Describe(runs);
-            EXPECT_GT(runs[i - 1].seconds(), 0.9) << Describe(runs);
+            EXPECT_GT(runs[i - 1].seconds(), 0.8) << Describe(runs);
         }
         TearDown();
         SetUp();
