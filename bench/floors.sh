@@ -11,7 +11,7 @@
 #   idle CPU and memory, window open         against the bare Qt window
 # Sound is heard on a private PulseAudio null sink, pictures on a private Xvfb. It prints; it never
 # passes or fails. Usage: bench/floors.sh [path/to/ksr]   (ROUNDS, PLAY_SECONDS, IDLE_SECONDS;
-# STARTUP_ONLY=1 stops after the launch and idle figures)
+# STARTUP_ONLY=1 stops after the launch and idle figures; GAP_ONLY=1 gives the track changes alone)
 set -u
 here="$(cd "$(dirname "$0")" && pwd)"
 KSR_BIN="$(realpath "${1:-$here/../build/ksr}")"
@@ -192,7 +192,8 @@ launch_ms() {  # names command...
 ksr_with_playlist() {  # paths...
   : >"$T/list.pls"
   local f; for f in "$@"; do printf '%s\r\n' "$f" >>"$T/list.pls"; done
-  ksr_start
+  # Not the list the last one kept, which would open its entry under another title.
+  ksr_start --fresh
   local win; win=$(wait_window "ZLT KSR 3.1 - KSR3.1" 15) || { echo "player did not start"; return 1; }
   sleep 0.5
   read -r X Y < <(window_pos "$win")
@@ -233,6 +234,11 @@ gap_rows() {
   done
   row "  the same, mp3 -> flac 48k mono -> wma 32k (ms)" "${FIG[gap_mixed]}" "${FLOOR[gap_mixed]}" "-"
 }
+if [ -n "${GAP_ONLY:-}" ]; then
+  gap_figures
+  echo; row "figure" "ksr" "gst-play-1.0 --gapless" ""; gap_rows
+  exit 0
+fi
 
 # --- launch -------------------------------------------------------------------------------------
 k=(); b=(); km=(); bm=()
