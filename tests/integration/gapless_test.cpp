@@ -105,9 +105,9 @@ const std::vector<Entry>& Entries() {
         Coded("flac", AudioFormat::Flac, kSampleExact),
         Coded("ogg", AudioFormat::Vorbis),
         Coded("opus", AudioFormat::Opus),
-        // AAC, in MP4 or in ADTS frames, still leaves about 22 ms where it ends, whatever
-        // follows it; held at that.
-        Coded("m4a", AudioFormat::M4a, 0.025),
+        Coded("m4a", AudioFormat::M4a),
+        // Bare ADTS frames keep no record of the padding of their last frame (up to 1023
+        // samples, here 956): what is left of it is heard; held at that.
         Coded("aac", AudioFormat::Aac, 0.025),
         Coded("aiff", AudioFormat::Aiff, kSampleExact),
         {"mid",

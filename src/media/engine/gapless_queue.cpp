@@ -77,10 +77,11 @@ QByteArray GaplessQueue::Next() const {
     return nextPath_;
 }
 
-void GaplessQueue::Attach(GstElement* playbin, GstPad* audioInput) {
+void GaplessQueue::Attach(GstElement* playbin, GstPad* audioInput, int decoderDelaySamples) {
     Detach();
     {
         std::lock_guard lock(mutex_);
+        ownDelay_ = decoderDelaySamples;
         playbin_ = GST_ELEMENT(gst_object_ref(playbin));
         pad_ = GST_PAD(gst_object_ref(audioInput));
     }
@@ -107,6 +108,8 @@ void GaplessQueue::Detach() {
         segment_ = nullptr;
         rate_ = 0;
         cut_ = 0;
+        ownDelay_ = 0;
+        selfTrimming_ = trims_ = false;
         joining_ = false;
         lastEnd_ = -1;
     }
@@ -180,10 +183,15 @@ GstEvent* GaplessQueue::JoinSegment(GstEvent* event) {
     if (in->format != GST_FORMAT_TIME || in->rate != 1.0) return event;
     GstSegment segment;
     gst_segment_copy_into(in, &segment);
-    if (cut_ > 0 && rate_ > 0) {
-        // The segment starts after the decoder's delay: the sink drops what comes before, and
-        // running and stream time both begin at the first sample of sound.
-        segment.start += gst_util_uint64_scale_int(guint64(cut_), GST_SECOND, rate_);
+    const guint64 delay = cut_ > 0 && rate_ > 0 ? gst_util_uint64_scale_int(guint64(cut_), GST_SECOND, rate_) : 0;
+    if (delay && trims_) {
+        // A decoder that drops its priming itself ends with the padding of its last frame in
+        // its place: the segment stops where the sound does.
+        if (GST_CLOCK_TIME_IS_VALID(segment.stop) && segment.stop > segment.start + delay) segment.stop -= delay;
+    } else if (delay && starts_ >= 2) {
+        // The segment of an element that follows starts after the decoder's delay: the sink
+        // drops what comes before, and running and stream time both begin at its first sound.
+        segment.start += delay;
         segment.position = segment.start;
         if (GST_CLOCK_TIME_IS_VALID(segment.stop) && segment.stop < segment.start) segment.stop = segment.start;
     }
@@ -220,6 +228,7 @@ int GaplessQueue::OnAudio(GstPad* pad, void* raw, void* data) {
             const guint64 end = gst_segment_to_running_time(self->segment_, GST_FORMAT_TIME,
                                                             GST_BUFFER_PTS(buffer) + GST_BUFFER_DURATION(buffer));
             if (GST_CLOCK_TIME_IS_VALID(end)) self->lastEnd_ = static_cast<long long>(end);
+
         }
         return dropped ? GST_PAD_PROBE_DROP : GST_PAD_PROBE_OK;
     }
@@ -227,7 +236,12 @@ int GaplessQueue::OnAudio(GstPad* pad, void* raw, void* data) {
     switch (GST_EVENT_TYPE(event)) {
     case GST_EVENT_STREAM_START:
         // The first start is the pipeline's own element; a later one is the element it ran into.
-        if (++self->starts_ >= 2) {
+        // Which decoder the element got was seen as it was plugged, before its data came.
+        self->trims_ = std::exchange(self->selfTrimming_, false);
+        if (++self->starts_ == 1) {
+            self->cut_ = self->ownDelay_;
+            self->joining_ = true;
+        } else {
             if (state == HandOver::Armed) {
                 MakeMove(self->state_, HandOver::Switching);
                 self->cut_ = self->taken_ ? self->taken_->decoderDelaySamples : 0;
@@ -270,6 +284,13 @@ long long GaplessQueue::RunningTimeNow() const {
     gst_object_unref(clock);
     const GstClockTime base = gst_element_get_base_time(playbin_);
     return now >= base ? static_cast<long long>(now - base) : 0;
+}
+
+void GaplessQueue::NoteDecoder(const char* factory) {
+    // faad drops AAC's priming frame itself; libav's decoder gives it out.
+    if (g_strcmp0(factory, "faad") != 0) return;
+    std::lock_guard lock(mutex_);
+    selfTrimming_ = true;
 }
 
 GaplessQueue::Turn GaplessQueue::Check(int* remainingMs) {

@@ -47,10 +47,10 @@ public:
     // nears its end, so that clicking through the playlist reads no files.
     void PrepareNext();
 
-    // Joins a new pipeline (its audio input pad); the owner of the queue detaches it when the
-    // pipeline goes (the queue lives at least as long as it is attached). Both reset the
-    // hand-over to Idle.
-    void Attach(_GstElement* playbin, _GstPad* audioInput);
+    // Joins a new pipeline (its audio input pad; the delay of its own element's decoder); the
+    // owner of the queue detaches it when the pipeline goes (the queue lives at least as long as
+    // it is attached). Both reset the hand-over to Idle.
+    void Attach(_GstElement* playbin, _GstPad* audioInput, int decoderDelaySamples = 0);
     void Detach();
     // Whether the playing element may run on into another one (not a picture: the display
     // follows each open on its own).
@@ -59,6 +59,10 @@ public:
     // Asked while the element before is not yet the player's own (a short one ends before it is
     // heard), it waits, boundedly, for the player to take that one over and name what follows.
     std::optional<Element> TakeForEngine(_GstElement* playbin);
+
+    // Any thread that plugs an element: the factory of each one, so that a decoder which takes
+    // out its own delay is known before the data of its element arrives.
+    void NoteDecoder(const char* factory);
 
     HandOver State() const;
     // GUI thread: the device's own moves (closed, taken over, played).
@@ -98,7 +102,10 @@ private:
     long long turnRunningTime_ = -1;  // ns of running time at which the next element starts
     _GstSegment* segment_ = nullptr;  // of the audio that now arrives
     int rate_ = 0;                    // of the audio that now arrives
-    int cut_ = 0;                     // samples to cut from the start of the element that follows
+    int cut_ = 0;                     // the decoder's delay in the element whose segment comes
+    int ownDelay_ = 0;                // of the pipeline's own element
+    bool selfTrimming_ = false;       // the element being plugged got a decoder that drops its delay
+    bool trims_ = false;              // so did the one that now arrives
     bool joining_ = false;            // its segment is still to come
     long long lastEnd_ = -1;          // ns of running time at which the last buffer ends
     std::condition_variable changed_; // the player moved, named or took over something

@@ -55,6 +55,7 @@ void GstMediaDevice::Open() {
             uri_ = taken->uri;
             location_ = taken->file;
             engine_copy_ = taken->copy;
+            decoder_delay_ = taken->decoderDelaySamples;
             const std::optional<int> engineMs = taken->lengthMs ? taken->lengthMs : pipeline_->DurationMs();
             StandOpenAtStart(engineMs.value_or(0));
             gapless_->SetNext({});
@@ -65,6 +66,7 @@ void GstMediaDevice::Open() {
     // What follows this element is for the player to say anew.
     gapless_->SetNext({});
     engine_copy_ = probe.keepAlive;
+    decoder_delay_ = probe.decoderDelaySamples;
     // The file the engine may read, and nothing else: the user's file or the private copy.
     const QByteArray fileUri = uri_.startsWith("push") ? uri_.mid(4) : uri_;
     gchar* location = g_filename_from_uri(fileUri.constData(), nullptr, nullptr);
@@ -195,6 +197,7 @@ bool GstMediaDevice::BuildPipeline() {
     setup.gains = volume_ ? volume_->Read() : 0xFFFFFFFFu;
     setup.frames = frames_;
     setup.next = gapless_;
+    setup.decoderDelaySamples = decoder_delay_;
     pipeline_ = Pipeline::Build(setup);
     pipeline_at_ = -1;
     if (pipeline_) gapless_->AllowTurn(!has_video_);

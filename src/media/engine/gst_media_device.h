@@ -105,6 +105,7 @@ private:
     QByteArray uri_;
     QByteArray location_;  // the file the engine reads, as an absolute path
     std::shared_ptr<void> engine_copy_;  // a clean copy the engine reads instead of the file
+    int decoder_delay_ = 0;              // samples the engine's decoder puts before the sound
     bool open_ = false;
     int mode_ = ModeNotReady;
     int length_ = 0;

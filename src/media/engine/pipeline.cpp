@@ -98,7 +98,7 @@ std::unique_ptr<Pipeline> Pipeline::Build(const Setup& setup) {
     gst_element_add_pad(bin, input);
     gst_object_unref(target);
     if (setup.next) {
-        setup.next->Attach(playbin, input);
+        setup.next->Attach(playbin, input, setup.decoderDelaySamples);
         g_signal_connect_data(playbin, "about-to-finish", G_CALLBACK(OnAboutToFinish),
                               new std::shared_ptr<Guard>(self->guard_), &DeleteSharedClosure<Guard, GClosure>,
                               GConnectFlags(0));

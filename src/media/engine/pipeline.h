@@ -41,6 +41,7 @@ public:
         std::shared_ptr<VideoFrames> frames;
         // Where the element that follows comes from (may be null: the pipeline ends with its own).
         std::shared_ptr<GaplessQueue> next;
+        int decoderDelaySamples = 0;  // what the element's decoder puts before its sound
     };
 
     static std::unique_ptr<Pipeline> Build(const Setup& setup);  // null without playbin

@@ -37,6 +37,7 @@ void OnElementSetup(GstElement*, GstElement* element, void* data) {
     const QString why = ForeignReader(element, file);
     if (why.isEmpty()) {
         GstElementFactory* factory = gst_element_get_factory(element);
+        if (factory && guard->next) guard->next->NoteDecoder(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)));
         if (factory && g_strcmp0(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)), "fluiddec") == 0) {
             if (const char* font = SoundFont()) g_object_set(element, "soundfont", font, nullptr);
         }
