@@ -228,7 +228,6 @@ int GaplessQueue::OnAudio(GstPad* pad, void* raw, void* data) {
             const guint64 end = gst_segment_to_running_time(self->segment_, GST_FORMAT_TIME,
                                                             GST_BUFFER_PTS(buffer) + GST_BUFFER_DURATION(buffer));
             if (GST_CLOCK_TIME_IS_VALID(end)) self->lastEnd_ = static_cast<long long>(end);
-
         }
         return dropped ? GST_PAD_PROBE_DROP : GST_PAD_PROBE_OK;
     }
