@@ -3,7 +3,8 @@
 #   launch to the main window mapped        against a bare Qt window of the same size (built here)
 #   CPU while playing mp3, wav and wma       against a bare gst-launch-1.0 playbin and gst-play-1.0
 #   the sound server's CPU meanwhile         against the bare playbin's (the recorder rests meanwhile)
-#   silence at an automatic track change     wav and lame-encoded mp3, against gst-play-1.0 --gapless
+#   silence at an automatic track change     per format (wav, mp3, wma, flac, ogg, opus, m4a, aiff,
+#                                            MIDI, big-endian wav, a mixed list), against gst-play-1.0 --gapless
 #   double-click to the first sound          against gst-play-1.0 start to its first sound
 #   launch with a file to the first sound    against mpv and gst-play-1.0 launched with the same file
 #   Play on a loaded track to the first sound against mpv's and gst-play-1.0's resume from a pause
@@ -14,7 +15,8 @@
 # Sound is heard on a private PulseAudio null sink, pictures on a private Xvfb. It prints; it never
 # passes or fails. Usage: bench/floors.sh [path/to/ksr]   (ROUNDS, PLAY_SECONDS, IDLE_SECONDS;
 # STARTUP_ONLY=1 stops after the launch and idle figures; WMV_ONLY=1 gives only the wmv's memory;
-# FIRST_SOUND_ONLY=1 measures only the two first-sound figures beside mpv and gst-play-1.0)
+# FIRST_SOUND_ONLY=1 measures only the two first-sound figures beside mpv and gst-play-1.0; GAP_ONLY=1
+# gives the track changes alone)
 set -u
 here="$(cd "$(dirname "$0")" && pwd)"
 KSR_BIN="$(realpath "${1:-$here/../build/ksr}")"
@@ -86,7 +88,27 @@ gst-launch-1.0 -q asfmux name=m ! filesink location="$T/video.wmv" \
   audio/x-raw,rate=44100,channels=2 ! audioconvert ! avenc_wmav2 ! queue ! m.
 gst-launch-1.0 -q audiotestsrc num-buffers=$(( (PLAY_SECONDS + 10) * 44100 / 1024 )) samplesperbuffer=1024 freq=440 \
   volume=0.5 ! audio/x-raw,rate=44100,channels=2 ! audioconvert ! avenc_wmav2 ! asfmux ! filesink location="$T/long.wma"
-for f in a.wav b.wav short.mp3 long.mp3 long.wma a.mp3 b.mp3 video.wmv; do
+# A pair of 2 s tones per format for the track changes, and a list that changes rate and channels.
+encode() { gst-launch-1.0 -q filesrc location="$1" ! wavparse ! audioconvert ! $3 ! filesink location="$2"; }
+midi_note() {  # path key: a square lead holding the key for 2 s at 120 beats a minute
+  local k; k=$(printf '\\%o' "$2")
+  printf "MThd\\0\\0\\0\\6\\0\\0\\0\\1\\1\\340MTrk\\0\\0\\0\\27\\0\\377\\121\\3\\7\\241\\40\\0\\300\\120\\0\\220$k\\144\\217\\0\\200$k\\0\\0\\377\\57\\0" >"$1"
+}
+for x in a b; do
+  encode "$T/$x.wav" "$T/$x.wma" "avenc_wmav2 ! asfmux"
+  encode "$T/$x.wav" "$T/$x.flac" "flacenc"
+  encode "$T/$x.wav" "$T/$x.ogg" "vorbisenc ! oggmux"
+  encode "$T/$x.wav" "$T/$x.opus" "audioresample ! opusenc ! oggmux"
+  encode "$T/$x.wav" "$T/$x.m4a" "avenc_aac ! mp4mux"
+  encode "$T/$x.wav" "$T/$x.aiff" "aiffmux"
+done
+midi_note "$T/a.mid" 69; midi_note "$T/b.mid" 76
+sox -D -n -r 44100 -c 2 -b 16 -B -t wav "$T/a.rifx" synth 2 sine 440 vol 0.5
+sox -D -n -r 44100 -c 2 -b 16 -B -t wav "$T/b.rifx" synth 2 sine 660 vol 0.5
+sox -D -n -r 48000 -c 1 -b 16 "$T/mixed48.wav" synth 2 sine 660 vol 0.5 && encode "$T/mixed48.wav" "$T/mixed.flac" "flacenc"
+sox -D -n -r 32000 -c 2 -b 16 "$T/mixed32.wav" synth 2 sine 880 vol 0.5 && encode "$T/mixed32.wav" "$T/mixed.wma" "avenc_wmav2 ! asfmux"
+GAP_KINDS="wav mp3 wma flac ogg opus m4a aiff mid rifx"
+for f in a.wav b.wav short.mp3 long.mp3 long.wma a.mp3 b.mp3 video.wmv mixed.flac mixed.wma; do
   [ -s "$T/$f" ] || { echo "could not make $f"; exit 1; }
 done
 
@@ -202,6 +224,37 @@ ksr_with_playlist() {  # paths...
 double_click_row() { xdotool mousemove $((X + 24 + 8 + 30)) $((Y + 169 + 8 + 13 * $1 + 6)) click --repeat 2 --delay 40 1 mousemove 0 0; }
 
 declare -A FIG FLOOR GPLAY
+row() { printf '%-50s %12s %12s %8s\n' "$1" "$2" "$3" "$4"; }
+
+# --- silence at an automatic track change -------------------------------------------------------
+gap_of() {  # files...: the longest silence in the player (KSR_GAP) and in gst-play-1.0 (GP_GAP)
+  local at end wait
+  wait=$(awk -v n=$# 'BEGIN { print 2 * (n - 1) + 1.2 }')
+  ksr_with_playlist "$@" || return 1
+  at=$(rec_at); double_click_row 0; sleep "$wait"; end=$(rec_at); stop_pid "$KSR_PID"
+  KSR_GAP=$(longest_gap_ms "$at" "$end")
+  at=$(rec_at)
+  timeout 15 gst-play-1.0 --no-interactive -q --gapless "$@" </dev/null >/dev/null 2>&1 &
+  GP=$!; E2E_PIDS+=($GP); sleep "$wait"; end=$(rec_at); stop_pid $GP
+  GP_GAP=$(longest_gap_ms "$at" "$end")
+}
+gap_figures() {
+  local kind
+  for kind in $GAP_KINDS; do gap_of "$T/a.$kind" "$T/b.$kind"; FIG[gap_$kind]=$KSR_GAP; FLOOR[gap_$kind]=$GP_GAP; done
+  gap_of "$T/a.mp3" "$T/mixed.flac" "$T/mixed.wma"; FIG[gap_mixed]=$KSR_GAP; FLOOR[gap_mixed]=$GP_GAP
+}
+gap_rows() {
+  local kind
+  for kind in $GAP_KINDS; do
+    row "silence at a track change, $kind (ms)" "${FIG[gap_$kind]}" "${FLOOR[gap_$kind]}" "-"
+  done
+  row "  the same, mp3 -> flac 48k mono -> wma 32k (ms)" "${FIG[gap_mixed]}" "${FLOOR[gap_mixed]}" "-"
+}
+if [ -n "${GAP_ONLY:-}" ]; then
+  gap_figures
+  echo; row "figure" "ksr" "gst-play-1.0 --gapless" ""; gap_rows
+  exit 0
+fi
 
 # Resident and anonymous memory (MB) by the kernel's rollup of the process's mappings.
 rollup_mb() { awk '/^Rss:/ { r = $2 } /^Anonymous:/ { a = $2 } END { if (r == "") print "none none"; else printf "%.1f %.1f\n", r / 1024, a / 1024 }' "/proc/$1/smaps_rollup" 2>/dev/null || echo "none none"; }
@@ -404,18 +457,7 @@ record; sleep 0.5
 wmv_memory
 
 # --- silence at an automatic track change -------------------------------------------------------
-gap_of() {  # kind: wav | mp3
-  local a="$T/a.$1" b="$T/b.$1" at end
-  ksr_with_playlist "$a" "$b" || return 1
-  at=$(rec_at); double_click_row 0; sleep 3.2; end=$(rec_at); stop_pid "$KSR_PID"
-  KSR_GAP=$(longest_gap_ms "$at" "$end")
-  at=$(rec_at)
-  timeout 10 gst-play-1.0 --no-interactive -q --gapless "$a" "$b" </dev/null >/dev/null 2>&1 &
-  GP=$!; E2E_PIDS+=($GP); sleep 3.2; end=$(rec_at); stop_pid $GP
-  GP_GAP=$(longest_gap_ms "$at" "$end")
-}
-gap_of wav; FIG[gap_wav]=$KSR_GAP; FLOOR[gap_wav]=$GP_GAP
-gap_of mp3; FIG[gap_mp3]=$KSR_GAP; FLOOR[gap_mp3]=$GP_GAP
+gap_figures
 
 # --- GUI thread blocked by a held rewind or forward step ---------------------------------------
 HELD=$(QT_QPA_PLATFORM=offscreen KSR_HELD_MEDIA="$T/video.wmv" timeout 120 "$BUILD_DIR/bench_held_step" \
@@ -435,8 +477,7 @@ for kind in mp3 wav wma; do
   row "  the sound server's CPU, vs playbin's (s)" "${FIG[srv_$kind]}" "${FLOOR[srv_$kind]}" "$(ratio "${FIG[srv_$kind]}" "${FLOOR[srv_$kind]}")"
   row "  resident memory, vs playbin (MB)" "${FIG[rss_$kind]}" "${FLOOR[rss_$kind]}" "$(ratio "${FIG[rss_$kind]}" "${FLOOR[rss_$kind]}")"
 done
-row "silence at a track change, wav (ms)" "${FIG[gap_wav]}" "${FLOOR[gap_wav]}" "-"
-row "silence at a track change, lame mp3 (ms)" "${FIG[gap_mp3]}" "${FLOOR[gap_mp3]}" "-"
+gap_rows
 row "double-click to first sound (ms)" "${FIG[first]}" "${FLOOR[first]}" "$(ratio "${FIG[first]}" "${FLOOR[first]}")"
 first_sound_rows
 row "held step, wmv: GUI blocked mean (ms)" "${FIG[held_mean]}" "-" "-"

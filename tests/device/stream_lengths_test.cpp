@@ -126,3 +126,41 @@ TEST(BigEndianTest, RifxAndAiffPlayAsTheirLittleEndianTwin) {
 
 }  // namespace
 }  // namespace ksr::test
+
+namespace ksr::test {
+namespace {
+
+// What may follow another element in one pipeline, and what its decoder puts before the sound,
+// measured on the engine's own decode: a frame of the WMA transform (by rate), AAC's priming.
+TEST(GaplessProbeTest, SoundAloneAndTheDecoderDelayOfEachFormat) {
+    TempDir dir;
+    const struct {
+        const char* name;
+        AudioFormat format;
+        int rate;
+        int delay;
+    } cases[] = {
+        {"a.wma", AudioFormat::Wma, 44100, 2048}, {"b.wma", AudioFormat::Wma, 22050, 1024},
+        {"c.m4a", AudioFormat::M4a, 44100, 1024}, {"d.aac", AudioFormat::Aac, 44100, 1024},
+        {"e.flac", AudioFormat::Flac, 44100, 0},  {"f.ogg", AudioFormat::Vorbis, 44100, 0},
+        {"g.opus", AudioFormat::Opus, 44100, 0},  {"h.aiff", AudioFormat::Aiff, 44100, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file(c.name);
+        // Sound from the first sample on: the decoder's delay is where the decode turns loud.
+        MakeAudio(path, c.format, {ToneSegment{0, 0.1, 0.5, false}, ToneSegment{440, 0.4, 0.5, true}}, c.rate);
+        const MediaProbe probe = ProbeMedia(Bytes(path));
+        EXPECT_TRUE(probe.soundOnly);
+        EXPECT_EQ(probe.decoderDelaySamples, c.delay);
+        const Recording decoded = Decode(path);
+        const double loudAt = SoundStart(decoded, 0.05, 0.002);
+        EXPECT_NEAR(loudAt - 0.1, double(c.delay) / c.rate, 0.003);
+    }
+    const std::string wmv = dir.file("v.wmv");
+    MakeVideo(wmv, 0x336699, 0.3, 64, 48, 440);
+    EXPECT_FALSE(ProbeMedia(Bytes(wmv)).soundOnly);
+}
+
+}  // namespace
+}  // namespace ksr::test

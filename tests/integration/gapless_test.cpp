@@ -1,7 +1,11 @@
 // The end of one track runs on into the next without a gap, and always into the entry the
 // monitor would open: also after a double-click, a delete, a wrap, and with one entry.
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <stdexcept>
 
 #include "engine_fixture.h"
 
@@ -67,6 +71,160 @@ TEST_F(GaplessTest, TheNextEntryFollowsWithoutAGapAndWithItsOwnExactLength) {
         EXPECT_LE(LongestSilence(r, runs[0].from + 0.1, runs[1].to - 0.1), 0.020) << Describe(runs);
         TearDown();
         SetUp();
+    }
+}
+
+// One entry of a playlist of tones: how its file is made, sounding hz for `seconds`.
+struct Entry {
+    const char* kind;
+    std::function<void(const std::string& path, double hz, double seconds)> make;
+    double maxGap;  // seconds of silence allowed where it meets another: none where the format is sample-exact
+};
+
+constexpr double kSampleExact = 0.002;  // a zero crossing or two below the silence level
+constexpr double kCoded = 0.020;
+
+Entry Coded(const char* kind, AudioFormat format, double maxGap = kCoded, int rate = kMediaRate, int channels = 2) {
+    return {kind,
+            [=](const std::string& path, double hz, double seconds) {
+                MakeAudio(path, format, {ToneSegment{hz, seconds, 0.5, false}}, rate, channels);
+            },
+            maxGap};
+}
+
+const std::vector<Entry>& Entries() {
+    static const std::vector<Entry> entries = {
+        Coded("wav", AudioFormat::Wav, kSampleExact),
+        {"mp3",
+         [](const std::string& path, double hz, double seconds) {
+             MakeTone(path + ".src.wav", AudioFormat::Wav, hz, seconds);
+             LameMp3(path + ".src.wav", path);
+         },
+         kCoded},
+        Coded("wma", AudioFormat::Wma),
+        Coded("flac", AudioFormat::Flac, kSampleExact),
+        Coded("ogg", AudioFormat::Vorbis),
+        Coded("opus", AudioFormat::Opus),
+        Coded("m4a", AudioFormat::M4a),
+        // Bare ADTS frames keep no record of the padding of their last frame (up to 1023
+        // samples, here 956): what is left of it is heard; held at that.
+        Coded("aac", AudioFormat::Aac, 0.025),
+        Coded("aiff", AudioFormat::Aiff, kSampleExact),
+        {"mid",
+         [](const std::string& path, double hz, double seconds) {
+             // A square lead: at once at full strength, its strongest partial its key's own.
+             MakeMidi(path, {hz < 550 ? 69 : hz < 770 ? 76 : 81}, int(seconds * 1000), 80);
+         },
+         kCoded},
+        // Big-endian: the engine reads a plain copy made for it.
+        {"wav as a copy",
+         [](const std::string& path, double hz, double seconds) {
+             std::string out;
+             ASSERT_EQ(RunCommand({"sox", "-D", "-n", "-r", "44100", "-c", "2", "-b", "16", "-B", "-t", "wav", path, "synth",
+                                   std::to_string(seconds), "sine", std::to_string(hz), "vol", "0.5"},
+                                  &out),
+                       0)
+                 << out;
+         },
+         kSampleExact},
+        // Bytes left after the data: the engine reads it as a stream.
+        {"wav as a stream",
+         [](const std::string& path, double hz, double seconds) {
+             MakeTone(path, AudioFormat::Wav, hz, seconds);
+             std::ofstream(path, std::ios::binary | std::ios::app) << "xyz";
+         },
+         kSampleExact},
+        // A change of rate and channels on the way.
+        Coded("flac, 48 kHz mono", AudioFormat::Flac, kSampleExact, 48000, 1),
+        Coded("wma, 32 kHz", AudioFormat::Wma, kCoded, 32000, 2),
+    };
+    return entries;
+}
+
+const Entry& EntryOf(const std::string& kind) {
+    for (const Entry& e : Entries())
+        if (kind == e.kind) return e;
+    throw std::runtime_error("no entry kind " + kind);
+}
+
+// Each list of tones played from its first entry: every change is heard without a silence longer
+// than the entry's format allows, and no entry loses its sound.
+TEST_F(GaplessTest, EveryFormatJoinsTheNextOneWithoutAGap) {
+    std::vector<std::vector<std::string>> lists;
+    for (const Entry& e : Entries())
+        if (std::string(e.kind).find(',') == std::string::npos) lists.push_back({e.kind, e.kind});
+    lists.push_back({"mp3", "flac, 48 kHz mono", "wma, 32 kHz"});
+    lists.push_back({"opus", "wav", "ogg"});
+    lists.push_back({"m4a", "wav"});
+    lists.push_back({"aac", "wma"});
+    for (const auto& kinds : lists) {
+        std::string name;
+        for (const auto& k : kinds) name += (name.empty() ? "" : " -> ") + k;
+        SCOPED_TRACE(name);
+        const double tones[] = {440, 660, 880};
+        std::vector<std::string> paths;
+        std::vector<double> heard;
+        for (size_t i = 0; i < kinds.size(); ++i) {
+            paths.push_back(dir.file("e" + std::to_string(i)));
+            EntryOf(kinds[i]).make(paths.back(), tones[i], 1.0);
+            heard.push_back(tones[i]);
+        }
+        GstMediaDevice alone;
+        alone.SetFileName(QByteArray(paths.back().c_str()));
+        alone.Open();
+        const int lastLength = alone.Length();
+        alone.Close();
+
+        StartPlayer(true);
+        AddEntries(paths);
+        Recorder recorder(pulse());
+        ASSERT_TRUE(recorder.start());
+        DoubleClickEntry(0);
+        const int last = int(paths.size()) - 1;
+        ASSERT_TRUE(WaitUntil([&] { return Selected() == last && engine->Position() > 300; }, 10)) << Reports();
+        const Recording r = StopOnceHeard(recorder, heard, paths.size(), 0.5);
+        EXPECT_TRUE(reports.isEmpty()) << Reports();
+        // Taken over running, it has the length it has on its own.
+        EXPECT_EQ(form().TrackBar1->Max(), lastLength);
+        const std::vector<ToneRun> runs = ToneRuns(r, heard);
+        EXPECT_EQ(runs.size(), paths.size()) << Describe(runs);
+        for (size_t i = 1; i < runs.size() && runs.size() == paths.size(); ++i) {
+            EXPECT_EQ(runs[i].hz, heard[i]) << Describe(runs);
+            const double gap = LongestSilence(r, runs[i - 1].from + 0.1, runs[i].to - 0.1);
+            std::printf("gap %s -> %s: %.1f ms\n", kinds[i - 1].c_str(), kinds[i].c_str(), gap * 1000);
+            const double allowed = std::max(EntryOf(kinds[i - 1]).maxGap, EntryOf(kinds[i]).maxGap);
+            EXPECT_LE(gap, allowed) << kinds[i] << " after " << kinds[i - 1] << ": " << Describe(runs);
+            EXPECT_GT(runs[i - 1].seconds(), 0.8) << Describe(runs);
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
+// Entries shorter than the engine's look ahead: each one is asked for its follower before the
+// player has taken it over.
+TEST_F(GaplessTest, VeryShortEntriesJoinAtEveryChange) {
+    std::vector<std::string> paths;
+    std::vector<double> heard;
+    for (int i = 0; i < 8; ++i) {
+        paths.push_back(dir.file("s" + std::to_string(i) + ".wav"));
+        heard.push_back(i % 2 ? 660 : 440);
+        MakeTone(paths.back(), AudioFormat::Wav, heard.back(), 0.3);
+    }
+    StartPlayer(true);
+    AddEntries(paths);
+    Recorder recorder(pulse());
+    ASSERT_TRUE(recorder.start());
+    DoubleClickEntry(0);
+    ASSERT_TRUE(WaitUntil([&] { return Selected() == 7; }, 10)) << Reports();
+    const Recording r = StopOnceHeard(recorder, {440, 660}, 8, 0.25);
+    EXPECT_TRUE(reports.isEmpty()) << Reports();
+    const std::vector<ToneRun> runs = ToneRuns(r, {440, 660});
+    ASSERT_EQ(runs.size(), 8u) << Describe(runs);
+    for (size_t i = 1; i < runs.size(); ++i) {
+        const double gap = LongestSilence(r, runs[i - 1].from + 0.05, runs[i].to - 0.05);
+        std::printf("gap short %zu -> %zu: %.1f ms\n", i, i + 1, gap * 1000);
+        EXPECT_LE(gap, kSampleExact) << i << " -> " << i + 1 << ": " << Describe(runs);
     }
 }
 

@@ -37,21 +37,21 @@ void WriteFile(const std::string& path, const std::string& bytes) {
     if (!out) throw std::runtime_error("cannot write " + path);
 }
 
-void WriteWav(const std::string& path, const std::vector<ToneSegment>& segments) {
+void WriteWav(const std::string& path, const std::vector<ToneSegment>& segments, int rate = kMediaRate,
+              int channels = 2) {
     std::string pcm;
     std::mt19937 random(7);
     std::uniform_real_distribution<double> uniform(-1.0, 1.0);
     for (const auto& seg : segments) {
-        const int64_t count = std::llround(seg.seconds * kMediaRate);
+        const int64_t count = std::llround(seg.seconds * rate);
         for (int64_t i = 0; i < count; ++i) {
             double v = 0;
             if (seg.noise)
                 v = seg.amplitude * uniform(random);
             else if (seg.hz > 0)
-                v = seg.amplitude * std::sin(2 * M_PI * seg.hz * double(i) / kMediaRate);
+                v = seg.amplitude * std::sin(2 * M_PI * seg.hz * double(i) / rate);
             const auto sample = int16_t(std::lround(std::clamp(v, -1.0, 1.0) * 32767));
-            Put16(pcm, uint16_t(sample));  // left
-            Put16(pcm, uint16_t(sample));  // right
+            for (int c = 0; c < channels; ++c) Put16(pcm, uint16_t(sample));
         }
     }
     std::string wav = "RIFF";
@@ -59,10 +59,10 @@ void WriteWav(const std::string& path, const std::vector<ToneSegment>& segments)
     wav += "WAVEfmt ";
     Put32(wav, 16);
     Put16(wav, 1);  // PCM
-    Put16(wav, 2);
-    Put32(wav, kMediaRate);
-    Put32(wav, kMediaRate * 4);
-    Put16(wav, 4);
+    Put16(wav, uint16_t(channels));
+    Put32(wav, uint32_t(rate));
+    Put32(wav, uint32_t(rate * channels * 2));
+    Put16(wav, uint16_t(channels * 2));
     Put16(wav, 16);
     wav += "data";
     Put32(wav, uint32_t(pcm.size()));
@@ -144,13 +144,14 @@ const char* Extension(AudioFormat format) {
     return "";
 }
 
-void MakeAudio(const std::string& path, AudioFormat format, const std::vector<ToneSegment>& segments) {
+void MakeAudio(const std::string& path, AudioFormat format, const std::vector<ToneSegment>& segments, int rate,
+               int channels) {
     if (format == AudioFormat::Wav) {
-        WriteWav(path, segments);
+        WriteWav(path, segments, rate, channels);
         return;
     }
     const std::string wav = path + ".source.wav";
-    WriteWav(wav, segments);
+    WriteWav(wav, segments, rate, channels);
     std::vector<std::string> p = {"filesrc", Location(wav), "!", "wavparse", "!", "audioconvert", "!"};
     switch (format) {
     case AudioFormat::Mp3Cbr:

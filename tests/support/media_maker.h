@@ -36,8 +36,9 @@ struct ToneSegment {
 
 constexpr int kMediaRate = 44100;
 
-// Writes the segments one after another, stereo at kMediaRate.
-void MakeAudio(const std::string& path, AudioFormat format, const std::vector<ToneSegment>& segments);
+// Writes the segments one after another, stereo at kMediaRate unless told otherwise.
+void MakeAudio(const std::string& path, AudioFormat format, const std::vector<ToneSegment>& segments,
+               int rate = kMediaRate, int channels = 2);
 void MakeTone(const std::string& path, AudioFormat format, double hz, double seconds,
               double amplitude = 0.5);
 

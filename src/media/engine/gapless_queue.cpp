@@ -2,12 +2,21 @@
 
 #include <gst/gst.h>
 
+#include <chrono>
 #include <utility>
 
 #include "media/engine/local_only.h"
 #include "media/engine/media_probe.h"
 
 namespace ksr {
+
+namespace {
+
+// How long the engine waits for the player to take over an element and name the one after it;
+// past that the element simply ends.
+constexpr std::chrono::milliseconds kFollowerBound{2000};
+
+}  // namespace
 
 void GaplessQueue::SetNext(const QByteArray& path) {
     std::lock_guard lock(mutex_);
@@ -20,6 +29,7 @@ void GaplessQueue::SetNext(const QByteArray& path) {
         if (state_ == HandOver::Armed) MakeMove(state_, HandOver::Unwanted);
         else if (state_ == HandOver::Switching) MakeMove(state_, HandOver::Refused);
     }
+    changed_.notify_all();
 }
 
 void GaplessQueue::PrepareNext() {
@@ -32,24 +42,30 @@ void GaplessQueue::PrepareNext() {
     // Read outside the lock the engine's threads take.
     std::optional<Element> next;
     if (!path.isEmpty()) {
-        // Only a plain sound file that the readers time, taken as an Open would take it, so the
-        // length it gets when it follows is the length it has on its own.
+        // Taken as an Open would take it, so the length it gets when it follows is the length it
+        // has on its own: sound alone, timed exactly, read from a local file or a private copy.
         gchar* uri = gst_filename_to_uri(path.constData(), nullptr);
         gchar* location = uri ? g_filename_from_uri(uri, nullptr, nullptr) : nullptr;
-        const QByteArray file(location ? location : "");
+        const QByteArray named(location ? location : "");
         g_free(location);
         g_free(uri);
-        if (!file.isEmpty() && NotARegularFile(file).isEmpty()) {
+        if (!named.isEmpty() && NotARegularFile(named).isEmpty()) {
             const MediaProbe probe = ProbeMedia(path);
-            if (probe.refusal.isEmpty() && probe.lengthMs && !probe.needsEngine && !probe.keepAlive &&
-                (probe.kind == MediaKind::Mp3 || probe.kind == MediaKind::Wav) && probe.uri.startsWith("file://"))
-                next = Element{path, probe.uri, file, *probe.lengthMs};
+            const QByteArray fileUri = probe.uri.startsWith("push") ? probe.uri.mid(4) : probe.uri;
+            gchar* read = fileUri.startsWith("file://") ? g_filename_from_uri(fileUri.constData(), nullptr, nullptr)
+                                                        : nullptr;
+            const QByteArray file(read ? read : "");
+            g_free(read);
+            const bool timed = probe.lengthMs ? *probe.lengthMs > 0 : probe.kind == MediaKind::Mp4;
+            if (probe.refusal.isEmpty() && probe.soundOnly && timed && !file.isEmpty())
+                next = Element{path, probe.uri, file, probe.lengthMs, probe.keepAlive, probe.decoderDelaySamples};
         }
     }
     std::lock_guard lock(mutex_);
     if (path != nextPath_) return;  // changed meanwhile: read again when asked
     next_ = std::move(next);
     prepared_ = true;
+    changed_.notify_all();
 }
 
 bool GaplessQueue::StillWanted() const {
@@ -61,10 +77,11 @@ QByteArray GaplessQueue::Next() const {
     return nextPath_;
 }
 
-void GaplessQueue::Attach(GstElement* playbin, GstPad* audioInput) {
+void GaplessQueue::Attach(GstElement* playbin, GstPad* audioInput, int decoderDelaySamples) {
     Detach();
     {
         std::lock_guard lock(mutex_);
+        ownDelay_ = decoderDelaySamples;
         playbin_ = GST_ELEMENT(gst_object_ref(playbin));
         pad_ = GST_PAD(gst_object_ref(audioInput));
     }
@@ -89,7 +106,15 @@ void GaplessQueue::Detach() {
         allow_ = false;
         if (segment_) gst_segment_free(segment_);
         segment_ = nullptr;
+        rate_ = 0;
+        cut_ = 0;
+        ownDelay_ = 0;
+        selfTrimming_ = trims_ = false;
+        joining_ = false;
+        lastEnd_ = -1;
     }
+    // An engine thread waiting for a follower gives up at once: the pipeline goes.
+    changed_.notify_all();
     if (pad) {
         gst_pad_remove_probe(pad, probe_);
         gst_object_unref(pad);
@@ -109,7 +134,9 @@ HandOver GaplessQueue::State() const {
 
 bool GaplessQueue::Move(HandOver to) {
     std::lock_guard lock(mutex_);
-    return MakeMove(state_, to);
+    const bool moved = MakeMove(state_, to);
+    changed_.notify_all();
+    return moved;
 }
 
 void GaplessQueue::ResetTurnLocked() {
@@ -118,24 +145,64 @@ void GaplessQueue::ResetTurnLocked() {
     latency_ = -1;
 }
 
-bool GaplessQueue::TakeOver(const QByteArray& path, const QByteArray& uri) {
+std::optional<GaplessQueue::Element> GaplessQueue::TakeOver(const QByteArray& path, const QByteArray& uri) {
     std::lock_guard lock(mutex_);
-    if (state_ != HandOver::Standby || !taken_ || taken_->path != path || taken_->uri != uri) return false;
+    // A private copy is made anew by each Open: the one the engine reads is the taken element's.
+    if (state_ != HandOver::Standby || !taken_ || taken_->path != path || (!taken_->copy && taken_->uri != uri))
+        return std::nullopt;
     MakeMove(state_, HandOver::RunningAhead);
+    std::optional<Element> taken = std::move(taken_);
     ResetTurnLocked();
-    return true;
+    changed_.notify_all();
+    return taken;
 }
 
 std::optional<GaplessQueue::Element> GaplessQueue::TakeForEngine(GstElement* playbin) {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    // Asked before the element taken last is the player's own: the engine has read all of a
+    // short element before any of it is heard. What follows it is the player's to name once it
+    // takes it over (back to Idle); the sound still queued meanwhile plays on.
+    const auto inTurn = [this] {
+        return state_ == HandOver::Armed || state_ == HandOver::Switching || state_ == HandOver::Switched ||
+               state_ == HandOver::Standby || state_ == HandOver::RunningAhead;
+    };
+    const auto until = std::chrono::steady_clock::now() + kFollowerBound;
+    while (playbin == playbin_ && inTurn() && changed_.wait_until(lock, until) != std::cv_status::timeout) {
+    }
     if (playbin != playbin_ || !allow_ || !next_) return std::nullopt;
-    // The engine may ask again before the element it took has started or been heard (short
-    // tracks do), and at once for one whose sound is dropped: none of these is a new turn.
-    const bool asked = state_ == HandOver::Armed || state_ == HandOver::Unwanted ||
-                       state_ == HandOver::Switching || state_ == HandOver::Refused;
-    if (asked || !MakeMove(state_, HandOver::Armed)) return std::nullopt;
+    // Asked again for one whose sound is dropped, or still in a turn when the bound passed:
+    // none of these is a new turn.
+    if (state_ != HandOver::Idle || !MakeMove(state_, HandOver::Armed)) return std::nullopt;
     taken_ = next_;
     return taken_;
+}
+
+GstEvent* GaplessQueue::JoinSegment(GstEvent* event) {
+    const GstSegment* in = nullptr;
+    gst_event_parse_segment(event, &in);
+    if (in->format != GST_FORMAT_TIME || in->rate != 1.0) return event;
+    GstSegment segment;
+    gst_segment_copy_into(in, &segment);
+    const guint64 delay = cut_ > 0 && rate_ > 0 ? gst_util_uint64_scale_int(guint64(cut_), GST_SECOND, rate_) : 0;
+    if (delay && trims_) {
+        // A decoder that drops its priming itself ends with the padding of its last frame in
+        // its place: the segment stops where the sound does.
+        if (GST_CLOCK_TIME_IS_VALID(segment.stop) && segment.stop > segment.start + delay) segment.stop -= delay;
+    } else if (delay && starts_ >= 2) {
+        // The segment of an element that follows starts after the decoder's delay: the sink
+        // drops what comes before, and running and stream time both begin at its first sound.
+        segment.start += delay;
+        segment.position = segment.start;
+        if (GST_CLOCK_TIME_IS_VALID(segment.stop) && segment.stop < segment.start) segment.stop = segment.start;
+    }
+    cut_ = 0;
+    // The element before ended where its last sample did, not where its container said it
+    // would (an MP4's duration counts its priming): the next one starts there.
+    if (lastEnd_ >= 0 && segment.base > guint64(lastEnd_)) segment.base = guint64(lastEnd_);
+    GstEvent* joined = gst_event_new_segment(&segment);
+    gst_event_set_seqnum(joined, gst_event_get_seqnum(event));
+    gst_event_unref(event);
+    return joined;
 }
 
 int GaplessQueue::OnAudio(GstPad* pad, void* raw, void* data) {
@@ -147,24 +214,56 @@ int GaplessQueue::OnAudio(GstPad* pad, void* raw, void* data) {
     if (info->type & GST_PAD_PROBE_TYPE_BUFFER) {
         if (state == HandOver::Switching && self->turnRunningTime_ < 0 && self->segment_) {
             GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
-            const GstClockTime pts = GST_BUFFER_PTS(buffer);
+            GstClockTime pts = GST_BUFFER_PTS(buffer);
+            // Data before the start (a decoder's delay, cut) is never heard.
+            if (GST_CLOCK_TIME_IS_VALID(pts) && pts < self->segment_->start) pts = self->segment_->start;
             const guint64 running = GST_CLOCK_TIME_IS_VALID(pts)
                                         ? gst_segment_to_running_time(self->segment_, GST_FORMAT_TIME, pts)
                                         : GST_CLOCK_TIME_NONE;
             if (GST_CLOCK_TIME_IS_VALID(running)) self->turnRunningTime_ = static_cast<long long>(running);
         }
-        return state == HandOver::Unwanted || state == HandOver::Refused ? GST_PAD_PROBE_DROP : GST_PAD_PROBE_OK;
+        const bool dropped = state == HandOver::Unwanted || state == HandOver::Refused;
+        GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+        if (!dropped && self->segment_ && GST_BUFFER_PTS_IS_VALID(buffer) && GST_BUFFER_DURATION_IS_VALID(buffer)) {
+            const guint64 end = gst_segment_to_running_time(self->segment_, GST_FORMAT_TIME,
+                                                            GST_BUFFER_PTS(buffer) + GST_BUFFER_DURATION(buffer));
+            if (GST_CLOCK_TIME_IS_VALID(end)) self->lastEnd_ = static_cast<long long>(end);
+        }
+        return dropped ? GST_PAD_PROBE_DROP : GST_PAD_PROBE_OK;
     }
     GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
     switch (GST_EVENT_TYPE(event)) {
     case GST_EVENT_STREAM_START:
         // The first start is the pipeline's own element; a later one is the element it ran into.
-        if (++self->starts_ >= 2) {
-            if (state == HandOver::Armed) MakeMove(self->state_, HandOver::Switching);
-            else if (state == HandOver::Unwanted) MakeMove(self->state_, HandOver::Refused);
+        // Which decoder the element got was seen as it was plugged, before its data came.
+        self->trims_ = std::exchange(self->selfTrimming_, false);
+        if (++self->starts_ == 1) {
+            self->cut_ = self->ownDelay_;
+            self->joining_ = true;
+        } else {
+            if (state == HandOver::Armed) {
+                MakeMove(self->state_, HandOver::Switching);
+                self->cut_ = self->taken_ ? self->taken_->decoderDelaySamples : 0;
+                self->joining_ = true;
+            } else if (state == HandOver::Unwanted) {
+                MakeMove(self->state_, HandOver::Refused);
+            }
+            self->changed_.notify_all();
         }
         break;
+    case GST_EVENT_CAPS: {
+        GstCaps* caps = nullptr;
+        gst_event_parse_caps(event, &caps);
+        const GstStructure* s = caps && gst_caps_get_size(caps) ? gst_caps_get_structure(caps, 0) : nullptr;
+        if (!s || !gst_structure_get_int(s, "rate", &self->rate_)) self->rate_ = 0;
+        break;
+    }
     case GST_EVENT_SEGMENT: {
+        if (self->joining_) {
+            self->joining_ = false;
+            event = self->JoinSegment(event);
+            GST_PAD_PROBE_INFO_DATA(info) = event;
+        }
         const GstSegment* segment = nullptr;
         gst_event_parse_segment(event, &segment);
         if (self->segment_) gst_segment_free(self->segment_);
@@ -184,6 +283,13 @@ long long GaplessQueue::RunningTimeNow() const {
     gst_object_unref(clock);
     const GstClockTime base = gst_element_get_base_time(playbin_);
     return now >= base ? static_cast<long long>(now - base) : 0;
+}
+
+void GaplessQueue::NoteDecoder(const char* factory) {
+    // faad drops AAC's priming frame itself; libav's decoder gives it out.
+    if (g_strcmp0(factory, "faad") != 0) return;
+    std::lock_guard lock(mutex_);
+    selfTrimming_ = true;
 }
 
 GaplessQueue::Turn GaplessQueue::Check(int* remainingMs) {

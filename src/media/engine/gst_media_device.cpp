@@ -50,10 +50,16 @@ void GstMediaDevice::Open() {
     if (!probe.refusal.isEmpty()) FailOpen(probe.refusal);
     uri_ = probe.uri;
     if (gapless_->State() == HandOver::Standby) {
-        if (probe.lengthMs && gapless_->TakeOver(file_, uri_)) {
-            // The pipeline already plays this file from its start.
-            StandOpenAtStart(*probe.lengthMs);
+        if (auto taken = gapless_->TakeOver(file_, uri_)) {
+            // The pipeline already plays this file from its start, or the copy made for it.
+            uri_ = taken->uri;
+            location_ = taken->file;
+            engine_copy_ = taken->copy;
+            decoder_delay_ = taken->decoderDelaySamples;
+            const std::optional<int> engineMs = taken->lengthMs ? taken->lengthMs : pipeline_->DurationMs();
+            StandOpenAtStart(engineMs.value_or(0));
             midi_copy_ = probe.midiCopy;
+            seek_table_ = probe.seekTable;
             pipeline_from_ = 0;
             if (pipeline_) pipeline_->DropOffset();
             gapless_->SetNext({});
@@ -66,6 +72,7 @@ void GstMediaDevice::Open() {
     engine_copy_ = probe.keepAlive;
     midi_copy_ = probe.midiCopy;
     seek_table_ = probe.seekTable;
+    decoder_delay_ = probe.decoderDelaySamples;
     // The file the engine may read, and nothing else: the user's file or the private copy.
     const QByteArray fileUri = uri_.startsWith("push") ? uri_.mid(4) : uri_;
     gchar* location = g_filename_from_uri(fileUri.constData(), nullptr, nullptr);
@@ -225,6 +232,7 @@ bool GstMediaDevice::BuildPipeline(int from) {
         }
     }
     setup.seekTable = seek_table_;
+    setup.decoderDelaySamples = decoder_delay_;
     pipeline_ = Pipeline::Build(setup);
     if (pipeline_ && picture_alone_) pipeline_->DecodeEveryPicture();
     pipeline_at_ = -1;
@@ -237,10 +245,11 @@ void GstMediaDevice::DestroyPipeline() {
     due_ = Due::Nothing;
     position_.SetTurnRemaining(-1);
     seek_target_ = -1;
+    // First: an engine thread waiting on the queue would hold the pipeline's stop.
+    gapless_->Detach();
     pipeline_.reset();
     seek_copy_.reset();
     pipeline_from_ = 0;
-    gapless_->Detach();
     pipeline_at_ = -1;
 }
 

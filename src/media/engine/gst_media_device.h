@@ -124,6 +124,7 @@ private:
     std::shared_ptr<void> seek_copy_;  // the cut copy the pipeline reads, while it does
     int pipeline_from_ = 0;
     std::shared_ptr<const Mp3SeekTable> seek_table_;  // of the open file, when the readers made one
+    int decoder_delay_ = 0;              // samples the engine's decoder puts before the sound
     bool open_ = false;
     int mode_ = ModeNotReady;
     int length_ = 0;

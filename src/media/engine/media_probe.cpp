@@ -14,6 +14,7 @@
 #include "media/readers/media_sniff.h"
 #include "media/readers/midi_file.h"
 #include "media/readers/mp3_frames.h"
+#include "media/readers/mp4_boxes.h"
 #include "media/readers/stream_lengths.h"
 #include "media/readers/wav_header.h"
 
@@ -76,6 +77,7 @@ enum class SampleOrder { AsIs, BigEndian, BigEndianSigned8 };
 void ServeWav(FileBytes& file, MediaProbe* probe, const WavLayout& wav, SampleOrder order) {
     probe->kind = MediaKind::Wav;
     probe->lengthMs = wav.LengthMs();
+    probe->soundOnly = true;
     // Raw samples play as they are; a compressed stream is first tried on the engine's decoder.
     probe->needsEngine = wav.samples >= 0 || wav.streamNs >= 0;
     if (wav.feed == WavFeed::Streamed) {
@@ -113,6 +115,7 @@ void ProbeAiff(FileBytes& file, MediaProbe* probe) {
     probe->kind = MediaKind::Aiff;
     if (!aiff) return;
     probe->lengthMs = aiff->LengthMs();
+    probe->soundOnly = true;
     if (!sound.plain || aiff->channels > 8 || aiff->sampleRate < 1000 || aiff->sampleRate > 384000) return;
     WavLayout wav;
     wav.format = 1;
@@ -174,6 +177,7 @@ MediaProbe ProbeMedia(const QByteArray& path) {
         }
         probe.kind = MediaKind::Midi;
         probe.lengthMs = song->LengthMs();
+        probe.soundOnly = true;
         probe.needsEngine = false;
         auto copy = std::make_shared<const std::vector<unsigned char>>(std::move(song->engineFile));
         // The engine only ever sees the clean copy: the file itself might make its parser spin.
@@ -186,13 +190,17 @@ MediaProbe ProbeMedia(const QByteArray& path) {
         if (const auto asf = ScanAsf(*file)) {
             probe.kind = MediaKind::Asf;
             probe.lengthMs = asf->LengthMs();
+            probe.soundOnly = !asf->hasVideo && asf->audioStreams == 1;
+            probe.decoderDelaySamples = asf->DecoderDelaySamples();
         }
         return probe;
     }
     // Streams whose length their own headers or frames tell; the engine still decodes them.
+    // Ogg is timed only with one stream of sound in it.
     const auto timed = [&](MediaKind kind, const std::optional<StreamLength>& length) {
         probe.kind = kind;
         if (length) probe.lengthMs = length->LengthMs();
+        probe.soundOnly = length.has_value();
         return probe;
     };
     switch (SniffMedia(*file)) {
@@ -205,7 +213,17 @@ MediaProbe ProbeMedia(const QByteArray& path) {
         const auto adts = ScanAdts(*file);
         // Sound only, timed by its frames as an mp3 is: the engine is needed only to play it.
         if (adts) probe.needsEngine = false;
+        probe.decoderDelaySamples = 1024;
         return timed(MediaKind::Adts, adts);
+    }
+    case SniffedMedia::Mp4: {
+        // The engine times it; the boxes tell sound alone from a video.
+        probe.kind = MediaKind::Mp4;
+        if (const auto tracks = ScanMp4(*file); tracks && tracks->audio == 1 && tracks->other == 0) {
+            probe.soundOnly = true;
+            probe.decoderDelaySamples = tracks->PrimingSamples();
+        }
+        return probe;
     }
     default: break;
     }
@@ -216,6 +234,7 @@ MediaProbe ProbeMedia(const QByteArray& path) {
         if (const auto mp3 = ScanMp3(*file, table.get())) {
             probe.kind = MediaKind::Mp3;
             probe.lengthMs = mp3->LengthMs();
+            probe.soundOnly = true;
             probe.needsEngine = false;
             if (!table->points.empty()) probe.seekTable = std::move(table);
         }

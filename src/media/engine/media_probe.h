@@ -10,7 +10,7 @@
 
 namespace ksr {
 
-enum class MediaKind { Unknown, Mp3, Wav, Midi, Asf, Flac, Ogg, Adts, Aiff };
+enum class MediaKind { Unknown, Mp3, Wav, Midi, Asf, Flac, Ogg, Adts, Aiff, Mp4 };
 
 // What the readers make of a file before the engine sees it. The reader is chosen by the
 // file's content (RIFF/WAVE, MThd, ASF, FLAC, Ogg, AIFF, MPEG and ADTS frames), not by its name.
@@ -27,6 +27,11 @@ struct MediaProbe {
     std::shared_ptr<void> keepAlive;
     // Where an mp3 without a length header has its frames, for the engine's parser to seek by.
     std::shared_ptr<const Mp3SeekTable> seekTable;
+    // Sound alone, one stream: it may follow another element in the same pipeline.
+    bool soundOnly = false;
+    // Samples the engine's decoder puts in front of the sound (a transform's frame, AAC's
+    // priming), which the file's own length leaves out.
+    int decoderDelaySamples = 0;
     // Non-empty: the file is refused with this text.
     QString refusal;
     // A MIDI song's clean copy, from which the copy for a start anywhere in it is cut.

@@ -22,6 +22,25 @@ namespace {
 // converters of its own in front of the audio chain, which converts once itself.
 constexpr guint kPlayFlags = (1u << 0) | (1u << 1) | (1u << 5);
 
+constexpr const char* kOutputCaps = "audio/x-raw,format=S16LE,channels=2,layout=interleaved";
+
+// The output keeps the rate of the pipeline's first sound: an element that follows at another
+// rate is resampled to it, since a sink that changed its rate would drain and break the join.
+GstPadProbeReturn HoldFirstRate(GstPad*, GstPadProbeInfo* info, gpointer filter) {
+    GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+    if (GST_EVENT_TYPE(event) != GST_EVENT_CAPS) return GST_PAD_PROBE_OK;
+    GstCaps* caps = nullptr;
+    gst_event_parse_caps(event, &caps);
+    int rate = 0;
+    const GstStructure* s = caps && gst_caps_get_size(caps) ? gst_caps_get_structure(caps, 0) : nullptr;
+    if (!s || !gst_structure_get_int(s, "rate", &rate) || rate <= 0) return GST_PAD_PROBE_OK;
+    GstCaps* held = gst_caps_from_string(kOutputCaps);
+    gst_caps_set_simple(held, "rate", G_TYPE_INT, rate, nullptr);
+    g_object_set(filter, "caps", held, nullptr);
+    gst_caps_unref(held);
+    return GST_PAD_PROBE_REMOVE;
+}
+
 GstState EngineState(Pipeline::State state) {
     return state == Pipeline::State::Playing ? GST_STATE_PLAYING : GST_STATE_PAUSED;
 }
@@ -47,23 +66,33 @@ std::unique_ptr<Pipeline> Pipeline::Build(const Setup& setup) {
                           new std::shared_ptr<Guard>(self->guard_), &DeleteSharedClosure<Guard, GClosure>,
                           GConnectFlags(0));
 
-    // Audio: to stereo S16LE, the per-channel gain, then to whatever the sink takes.
+    // Audio: to stereo S16LE at the first sound's rate, the per-channel gain, then to whatever
+    // the sink takes.
     GstElement* bin = gst_bin_new("ksr-audio");
     GstElement* first = gst_element_factory_make("audioconvert", nullptr);
     GstElement* last = first;
     gst_bin_add(GST_BIN(bin), first);
     self->mix_ = gst_element_factory_make("audiochannelmix", nullptr);
-    if (self->mix_) {
+    GstElement* resample = self->mix_ ? gst_element_factory_make("audioresample", nullptr) : nullptr;
+    if (self->mix_ && resample) {
         GstElement* filter = gst_element_factory_make("capsfilter", nullptr);
-        GstCaps* caps = gst_caps_from_string("audio/x-raw,format=S16LE,channels=2,layout=interleaved");
+        GstCaps* caps = gst_caps_from_string(kOutputCaps);
         g_object_set(filter, "caps", caps, nullptr);
         gst_caps_unref(caps);
         GstElement* back = gst_element_factory_make("audioconvert", nullptr);
-        gst_bin_add_many(GST_BIN(bin), filter, self->mix_, back, nullptr);
-        gst_element_link_many(first, filter, self->mix_, back, nullptr);
+        gst_bin_add_many(GST_BIN(bin), resample, filter, self->mix_, back, nullptr);
+        gst_element_link_many(first, resample, filter, self->mix_, back, nullptr);
+        GstPad* in = gst_element_get_static_pad(first, "sink");
+        gst_pad_add_probe(in, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &HoldFirstRate, gst_object_ref(filter),
+                          [](gpointer f) { gst_object_unref(f); });
+        gst_object_unref(in);
         last = back;
         self->SetGains(setup.gains);
+    } else if (self->mix_) {
+        gst_object_unref(gst_object_ref_sink(self->mix_));
+        self->mix_ = nullptr;
     }
+    if (resample && !self->mix_) gst_object_unref(gst_object_ref_sink(resample));
     GstElement* sink = MakeAudioSink(&self->sound_output_);
     gst_bin_add(GST_BIN(bin), sink);
     gst_element_link(last, sink);
@@ -72,7 +101,7 @@ std::unique_ptr<Pipeline> Pipeline::Build(const Setup& setup) {
     gst_element_add_pad(bin, input);
     gst_object_unref(target);
     if (setup.next) {
-        setup.next->Attach(playbin, input);
+        setup.next->Attach(playbin, input, setup.decoderDelaySamples);
         g_signal_connect_data(playbin, "about-to-finish", G_CALLBACK(OnAboutToFinish),
                               new std::shared_ptr<Guard>(self->guard_), &DeleteSharedClosure<Guard, GClosure>,
                               GConnectFlags(0));

@@ -50,6 +50,7 @@ public:
         // Where the file's mp3 frames lie (may be null): handed to the engine's parser, so a seek
         // goes straight to its place instead of walking the frames before it.
         std::shared_ptr<const Mp3SeekTable> seekTable;
+        int decoderDelaySamples = 0;  // what the element's decoder puts before its sound
     };
 
     static std::unique_ptr<Pipeline> Build(const Setup& setup);  // null without playbin

@@ -79,6 +79,7 @@ void OnElementSetup(GstElement*, GstElement* element, void* data) {
     if (why.isEmpty()) {
         GstElementFactory* factory = gst_element_get_factory(element);
         const gchar* name = factory ? gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)) : nullptr;
+        if (name && guard->next) guard->next->NoteDecoder(name);
         if (g_strcmp0(name, "fluiddec") == 0) {
             if (const char* font = SoundFont()) g_object_set(element, "soundfont", font, nullptr);
         } else if (g_strcmp0(name, "mpegaudioparse") == 0 && table && !table->points.empty()) {

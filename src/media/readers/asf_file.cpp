@@ -159,8 +159,13 @@ std::optional<AsfLayout> ScanAsf(ByteSource& bytes) {
         } else if (std::memcmp(o, kStreamProperties, 16) == 0 && n >= 78) {
             const int stream = int(Le(o + 72, 2) & 0x7F);
             const uint64_t specific = Le(o + 64, 4);
-            if (std::memcmp(o + 24, kAudioMedia, 16) == 0 && specific >= 12 && 78 + specific <= n)
+            if (std::memcmp(o + 24, kAudioMedia, 16) == 0 && specific >= 12 && 78 + specific <= n) {
                 bytesPerSecond[stream] = uint32_t(Le(o + 78 + 8, 4));
+                if (layout.audioStreams++ == 0) {
+                    layout.audioFormat = int(Le(o + 78, 2));
+                    layout.audioRate = int(std::min<uint64_t>(Le(o + 78 + 4, 4), 1u << 24));
+                }
+            }
             if (std::memcmp(o + 24, kVideoMedia, 16) == 0) layout.hasVideo = true;
         }
         at += n;
@@ -190,6 +195,16 @@ std::optional<AsfLayout> ScanAsf(ByteSource& bytes) {
     if (latest < 0) return std::nullopt;
     layout.dataEndMs = latest;
     return layout;
+}
+
+int AsfLayout::DecoderDelaySamples() const {
+    // The frame length libavcodec's decoder picks for the rate (WMA 1 has the shorter one up to 32 kHz).
+    const bool v1 = audioFormat == 0x0160;
+    if (!v1 && audioFormat != 0x0161) return 0;
+    if (audioRate <= 0) return 0;
+    if (audioRate <= 16000) return 512;
+    if (audioRate <= 22050 || (v1 && audioRate <= 32000)) return 1024;
+    return 2048;
 }
 
 std::optional<AsfLayout> ScanAsf(const unsigned char* data, size_t size) {

@@ -18,8 +18,14 @@ struct AsfLayout {
     int64_t headerMs = 0;   // play duration less preroll, as the header states it
     int64_t dataEndMs = 0;  // end of the last payload, from the start of the presentation
     bool hasVideo = false;
+    int audioStreams = 0;
+    int audioFormat = 0;  // the first audio stream's format tag (0x0161: WMA 2) and rate
+    int audioRate = 0;
 
     int LengthMs() const;
+    // Samples the engine's WMA 1 and 2 decoder puts before the sound (one frame of its transform),
+    // 0 for other codecs.
+    int DecoderDelaySamples() const;
 };
 
 // Nothing when the bytes are no ASF file or their packets cannot be read.
