@@ -60,6 +60,62 @@
         <source>Не удалось открыть вывод звука: звуковой сервер не отвечает</source>
         <translation>Cannot open the sound output: the sound server does not answer</translation>
     </message>
+    <message>
+        <source>Ресурс не найден.</source>
+        <translation>Resource not found.</translation>
+    </message>
+    <message>
+        <source>Ресурс занят или недоступен.</source>
+        <translation>Resource busy or not available.</translation>
+    </message>
+    <message>
+        <source>Не удалось открыть ресурс для чтения.</source>
+        <translation>Could not open resource for reading.</translation>
+    </message>
+    <message>
+        <source>Не удалось прочитать из ресурса.</source>
+        <translation>Could not read from resource.</translation>
+    </message>
+    <message>
+        <source>Не удалось произвести позиционирование в ресурсе.</source>
+        <translation>Could not perform seek on resource.</translation>
+    </message>
+    <message>
+        <source>Неправомочный доступ к ресурсу.</source>
+        <translation>Not authorized to access resource.</translation>
+    </message>
+    <message>
+        <source>Не удалось определить тип потока.</source>
+        <translation>Could not determine type of stream.</translation>
+    </message>
+    <message>
+        <source>Тип потока отличается от обрабатываемого этим элементом.</source>
+        <translation>The stream is of a different type than handled by this element.</translation>
+    </message>
+    <message>
+        <source>Нет кодека для обработки данного типа потока.</source>
+        <translation>There is no codec present that can handle the stream&apos;s type.</translation>
+    </message>
+    <message>
+        <source>Не удалось декодировать поток.</source>
+        <translation>Could not decode stream.</translation>
+    </message>
+    <message>
+        <source>Не удалось демультиплексировать поток.</source>
+        <translation>Could not demultiplex stream.</translation>
+    </message>
+    <message>
+        <source>Поток имеет неверный формат.</source>
+        <translation>The stream is in the wrong format.</translation>
+    </message>
+    <message>
+        <source>Поток зашифрован и его расшифровка не поддерживается.</source>
+        <translation>The stream is encrypted and decryption is not supported.</translation>
+    </message>
+    <message>
+        <source>В вашей установке GStreamer отсутствует модуль.</source>
+        <translation>Your GStreamer installation is missing a plug-in.</translation>
+    </message>
 </context>
 <context>
     <name>KeptPlaylist</name>

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# One language at a time, by the locale the player starts under: the usage, a report on the
-# terminal, the window's names and hints, the about box and Qt's own file dialog all Russian, or
-# all English under an English locale; and what the player leaves in its files the same in both.
+# One language at a time, by the locale the player starts under: the usage, reports on the
+# terminal (the engine's refusal too), the window's names and hints, the about box and Qt's own
+# file dialog all Russian, or all English under an English locale; and what the player leaves in
+# its files the same in both.
 set -u
 . "$(dirname "$0")/lib.sh"
 PROBE="$(dirname "$0")/atspi_probe.py"
@@ -9,6 +10,8 @@ probe() { /usr/bin/python3 "$PROBE" "$@"; }
 ksr_e2e_init || exit 1
 ksr_e2e_atspi || { fail "no accessibility bus: $(cat "$E2E_TMP/atspi.log")"; finish; exit 1; }
 
+# Nothing a reader takes for media: refused in the engine's stock words.
+truncate -s 1M "$E2E_TMP/zeros.mp3"
 tree_has() { probe tree 2>/dev/null | grep -qF -- "$1"; }
 
 # LANG LC_ALL LC_MESSAGES (- for unset) and the language expected.
@@ -23,9 +26,11 @@ while read -r lang all messages expected; do
   if [ "$expected" = ru ]; then
     usage="Использование: ksr [параметры] [ФАЙЛ|ПАПКА|URI...]" nodisplay="ksr3.1: нет дисплея для окна"
     play="push button|Воспроизвести|Пробел|" hint="Воспроизвести (Пробел)" open="Открыть" about="О программе..."
+    refused="ksr3.1: Не удалось определить тип потока."
   else
     usage="Usage: ksr [options] [FILE|FOLDER|URI...]" nodisplay="ksr3.1: no display to show the window on"
     play="push button|Play|Space|" hint="Play (Space)" open="Open" about="About..."
+    refused="ksr3.1: Could not determine type of stream."
   fi
   check_eq "$("${locale[@]}" "$KSR_BIN" --help | head -n 1)" "$usage" "$case: --help"
   env -u DISPLAY -u WAYLAND_DISPLAY "${locale[@]}" "$KSR_BIN" --new-instance 2>"$E2E_TMP/e"
@@ -35,6 +40,13 @@ while read -r lang all messages expected; do
   n=$((n + 1))
   export XDG_CONFIG_HOME="$E2E_TMP/config-$n"
   mkdir -p "$XDG_CONFIG_HOME"
+  "${locale[@]}" "$KSR_BIN" --new-instance --fresh "$E2E_TMP/zeros.mp3" >/dev/null 2>"$E2E_TMP/zeros.err" &
+  KSR_PID=$!
+  E2E_PIDS+=("$KSR_PID")
+  wait_until 30 grep -q '^ksr3.1: ' "$E2E_TMP/zeros.err"
+  check_eq "$(grep '^ksr3.1: ' "$E2E_TMP/zeros.err")" "$refused" "$case: the engine's refusal"
+  kill -TERM "$KSR_PID"
+  wait_exit "$KSR_PID" 30 || fail "$case: the player did not end"
   "${locale[@]}" "$KSR_BIN" --new-instance >"$E2E_TMP/ksr.out" 2>"$E2E_TMP/ksr.err" &
   KSR_PID=$!
   E2E_PIDS+=("$KSR_PID")
