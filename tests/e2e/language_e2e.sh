@@ -43,8 +43,9 @@ while read -r lang all messages expected; do
   "${locale[@]}" "$KSR_BIN" --new-instance --fresh "$E2E_TMP/zeros.mp3" >/dev/null 2>"$E2E_TMP/zeros.err" &
   KSR_PID=$!
   E2E_PIDS+=("$KSR_PID")
-  wait_until 30 grep -q '^ksr3.1: ' "$E2E_TMP/zeros.err"
-  check_eq "$(grep '^ksr3.1: ' "$E2E_TMP/zeros.err")" "$refused" "$case: the engine's refusal"
+  # The whole line: one read may meet it half written.
+  wait_until 30 grep -qxF "$refused" "$E2E_TMP/zeros.err" && pass "$case: the engine's refusal" \
+    || fail "$case: the engine's refusal: $(grep -a '^ksr3.1: ' "$E2E_TMP/zeros.err")"
   kill -TERM "$KSR_PID"
   wait_exit "$KSR_PID" 30 || fail "$case: the player did not end"
   "${locale[@]}" "$KSR_BIN" --new-instance >"$E2E_TMP/ksr.out" 2>"$E2E_TMP/ksr.err" &
