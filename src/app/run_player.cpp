@@ -105,6 +105,7 @@ int RunPlayer(int argc, char** argv) {
     PlayerServices services;
     services.playlist = &core.playlist;
     services.playback = &core.playback;
+    services.tags = &core.tags;
     services.media = &device;
     services.waveOut = &waveOut;
     services.startEngine = [&engine] { engine.StartEngineInBackground(); };

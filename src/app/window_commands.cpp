@@ -6,7 +6,7 @@
 #include "platform/dispatcher.h"
 #include "platform/errors.h"
 #include "platform/file_system.h"
-#include "platform/volume_value.h"
+#include "media/volume_value.h"
 #include "playlist/drops.h"
 #include "ui/main_window/form1.h"
 

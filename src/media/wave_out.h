@@ -3,9 +3,11 @@
 #include <functional>
 #include <vector>
 
+#include "media/volume_value.h"
+
 namespace ksr {
 
-// The player's own output volume: left level in the low 16 bits, right in the high 16 bits.
+// The player's own output volume, a value as volume_value.h packs it.
 class WaveOutVolume {
 public:
     virtual ~WaveOutVolume() = default;

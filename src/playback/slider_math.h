@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/volume_value.h"
+#include "media/volume_value.h"
 
 namespace ksr {
 

@@ -86,11 +86,11 @@ TEST_F(PauseTest, PauseSilencesAndResumesWhereItWas) {
     Recorder recorder(pulse());
     ASSERT_TRUE(recorder.start());
     device->Play();
-    Pass(0.7);
+    // Paused once some sound is out, wherever a loaded machine has got to by then.
+    ASSERT_TRUE(WaitUntil([&] { return device->Position() >= 500; }, 10));
     device->Pause();
     EXPECT_EQ(device->Mode(), ModePaused);
     const int at = device->Position();
-    EXPECT_NEAR(at, 700, 150);
     Pass(0.6);
     EXPECT_EQ(device->Position(), at) << "the position moved while paused";
     device->Pause();
@@ -99,21 +99,26 @@ TEST_F(PauseTest, PauseSilencesAndResumesWhereItWas) {
     WaitUntil([&] { return recorder.heardTheEnd(); }, 5);
     const Recording r = recorder.stop();
 
-    // Sound, a silence of about the pause, sound again; nothing skipped or played twice.
+    // Sound up to where it was paused, a silence of at least most of the pause, sound again;
+    // nothing skipped or played twice.
     const double w = 0.01;
-    double sound = 0, longestGap = 0, gap = 0;
+    double sound = 0, beforeGap = 0, longestGap = 0, gap = 0;
     const double first = SoundStart(r);
     ASSERT_GE(first, 0);
     for (double t = first; t + w <= r.seconds(); t += w) {
         if (Rms(r, t, t + w) > 0.05) {
+            if (gap > longestGap) {
+                longestGap = gap;
+                beforeGap = sound;
+            }
             sound += w;
-            longestGap = std::max(longestGap, gap);
             gap = 0;
         } else {
             gap += w;
         }
     }
-    EXPECT_NEAR(longestGap, 0.6, 0.15);
+    EXPECT_GE(longestGap, 0.45);
+    EXPECT_NEAR(beforeGap, at / 1000.0, 0.1) << "what was heard before the pause is not where it paused";
     EXPECT_NEAR(sound, 2.0, 0.08);
     EXPECT_TRUE(device->StoppedByItself());
 }

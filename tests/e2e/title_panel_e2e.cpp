@@ -42,10 +42,12 @@ protected:
         player_ = std::make_unique<Program>(
             std::vector<std::string>{bin},
             std::vector<std::string>{"PULSE_SERVER=" + pulse_.server(), "XDG_CONFIG_HOME=" + dir_.file("config"),
-                                     "XDG_RUNTIME_DIR=" + runtime, "QT_QPA_PLATFORM="},
+                                     "XDG_RUNTIME_DIR=" + runtime, "XDG_CACHE_HOME=" + dir_.file("cache"),
+                                     // No session bus: no other player to hand over to.
+                                     "DBUS_SESSION_BUS_ADDRESS=disabled:", "QT_QPA_PLATFORM="},
             dir_.file("ksr.err"));
         auto id = FindWindow(kTitle, 60);
-        ASSERT_TRUE(id) << "no player window; its output: " << Log();
+        ASSERT_TRUE(id) << "no player window; " << player_->describe() << "\nits output: " << Log();
         window_ = *id;
         // Shown with its outline: what lies outside it is not the player's to click.
         ASSERT_TRUE(WaitUntil([this] { return Shaped(window_); }, 30)) << "the window never got its outline";

@@ -47,7 +47,8 @@ struct Player {
         SetReportSink([this](const QString& m) { reports << m; });
         TFileDialog::SetScript([this](const TFileDialog&) -> std::optional<QString> { return answer; });
         SetApplicationTitle(QStringLiteral("ksr3.1"));
-        CreateApplicationWindows({&device, &waveOut, nullptr, &core.playlist, &core.playback});  // the scripted device needs no engine
+        CreateApplicationWindows({&device, &waveOut, nullptr, &core.playlist, &core.playback,
+                                  &core.tags});  // the scripted device needs no engine
         for (TTimer* t : {Form1->Timer1, Form1->Timer2, Form1->Timer3}) t->SetEnabled(false);
         ShowMainWindow();
         QApplication::processEvents();

@@ -72,7 +72,7 @@ bool NamesEngineLibrary(const std::vector<std::string>& names) {
     volume.Write(0x80008000u);
     PlayerCore core(&device, &volume);
     CreateApplicationWindows({&device, &volume, [&engine] { engine.StartEngineInBackground(); }, &core.playlist,
-                              &core.playback});
+                              &core.playback, &core.tags});
     ShowMainWindow();
     // Built, skinned, its volume read: still no engine, and the about boxes wait too. A start
     // begun meanwhile would have ended by the time of the look.

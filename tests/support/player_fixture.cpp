@@ -49,6 +49,7 @@ void PlayerFixture::StartPlayer(bool liveTimers) {
     PlayerServices services;
     services.playlist = &core->playlist;
     services.playback = &core->playback;
+    services.tags = &core->tags;
     services.media = media;
     services.waveOut = volume;
     services.startEngine = startEngine;

@@ -118,9 +118,22 @@ bool Program::running() {
     int status = 0;
     if (waitpid(pid_, &status, WNOHANG) == pid_) {
         pid_ = -1;
+        status_ = status;
         return false;
     }
     return true;
+}
+
+std::string Program::describe() {
+    const pid_t pid = pid_;
+    if (!running()) {
+        if (WIFSIGNALED(status_)) return "it was ended by signal " + std::to_string(WTERMSIG(status_));
+        return "it ended with exit code " + std::to_string(WEXITSTATUS(status_));
+    }
+    std::string stacks;
+    RunCommand({"timeout", "60", "gdb", "-nx", "-batch", "-p", std::to_string(pid), "-ex", "thread apply all bt"},
+               &stacks);
+    return "it is still running; its threads:\n" + stacks;
 }
 
 bool Program::waitExit(double seconds) {

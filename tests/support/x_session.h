@@ -38,9 +38,12 @@ public:
     bool running();
     // Waits up to `seconds` for it to end by itself.
     bool waitExit(double seconds);
+    // For a failure's message: how it ended, or, still running, where each of its threads is.
+    std::string describe();
 
 private:
     pid_t pid_ = -1;
+    int status_ = 0;
 };
 
 // The first viewable top-level window whose name is exactly `name`, waiting up to `seconds`.

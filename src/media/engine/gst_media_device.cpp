@@ -189,7 +189,7 @@ bool GstMediaDevice::BuildPipeline() {
     Pipeline::Setup setup;
     setup.uri = uri_;
     setup.file = location_;
-    setup.gains = volume_ ? volume_->Read() : 0xFFFFFFFFu;
+    setup.gains = volume_ ? volume_->Read() : kFullVolume;
     setup.frames = frames_;
     setup.next = gapless_;
     pipeline_ = Pipeline::Build(setup);

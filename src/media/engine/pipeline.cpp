@@ -190,10 +190,8 @@ std::optional<std::pair<int, int>> Pipeline::VideoSize() {
 
 void Pipeline::SetGains(uint32_t value) {
     if (!mix_) return;
-    const double left = double(value & 0xFFFFu) / 65535.0;
-    const double right = double(value >> 16) / 65535.0;
-    g_object_set(mix_, "left-to-left", left, "right-to-right", right, "left-to-right", 0.0, "right-to-left", 0.0,
-                 nullptr);
+    g_object_set(mix_, "left-to-left", LeftShare(value), "right-to-right", RightShare(value), "left-to-right", 0.0,
+                 "right-to-left", 0.0, nullptr);
 }
 
 }  // namespace ksr

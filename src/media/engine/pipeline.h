@@ -12,6 +12,7 @@
 #include "media/engine/engine_worker.h"
 #include "media/engine/gapless_queue.h"
 #include "media/engine/video_frames.h"
+#include "media/volume_value.h"
 
 struct _GstElement;
 
@@ -37,7 +38,7 @@ public:
     struct Setup {
         QByteArray uri;                 // file:// URI of the element
         QByteArray file;                // the same as a path: the only file the engine may read
-        uint32_t gains = 0xFFFFFFFFu;   // left level low 16 bits, right high 16 bits
+        uint32_t gains = kFullVolume;   // a wave-out volume value
         std::shared_ptr<VideoFrames> frames;
         // Where the element that follows comes from (may be null: the pipeline ends with its own).
         std::shared_ptr<GaplessQueue> next;

@@ -26,7 +26,7 @@ public:
 
 private:
     mutable std::optional<bool> capable_;
-    uint32_t value_ = 0xFFFFFFFFu;
+    uint32_t value_ = kFullVolume;
     std::map<int, std::function<void(uint32_t)>> listeners_;
     int next_key_ = 1;
 };

@@ -35,7 +35,7 @@ private:
     MediaModule& module_;
     mutable std::unique_ptr<WaveOutVolume> engine_;
     mutable bool settled_ = false;
-    uint32_t value_ = 0xFFFFFFFFu;
+    uint32_t value_ = kFullVolume;
 };
 
 // The media device the program is built on before its engine is there. Until the module has

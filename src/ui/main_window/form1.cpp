@@ -22,6 +22,7 @@ TForm1::TForm1(const PlayerServices& services)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint),
       Entries(*services.playlist),
       Player(*services.playback),
+      EntryTags(*services.tags),
       State(Player.State),
       MediaPlayer1(services.media),
       WaveOut(services.waveOut) {

@@ -30,6 +30,7 @@ struct PlayerServices {
     // The core, made by the program and outliving the window.
     Playlist* playlist = nullptr;
     Playback* playback = nullptr;
+    PlaylistTags* tags = nullptr;
 };
 
 class TForm1 : public QWidget {
@@ -42,7 +43,7 @@ public:
     // state and the media device. The handlers forward to them; the program owns both.
     Playlist& Entries;
     Playback& Player;
-    PlaylistTags EntryTags{&Entries};  // read off this thread as entries join
+    PlaylistTags& EntryTags;
     PlayerState& State;
     QString Caption = QStringLiteral("Поле");  // kept, shows nowhere: the window has no title bar
 

@@ -14,6 +14,10 @@ constexpr uint32_t kFullVolume = 0xFFFFFFFF;
 // Both channels at one level, as the player's slider and commands set them.
 constexpr uint32_t BothChannels(uint32_t level) { return level + (level << 16); }
 
+// Each channel's level as a share of full, 0 ... 1.
+constexpr double LeftShare(uint32_t value) { return double(value & kFullLevel) / double(kFullLevel); }
+constexpr double RightShare(uint32_t value) { return double(value >> 16) / double(kFullLevel); }
+
 // The value as a share of full, 0 ... 1.
 inline double VolumeShare(uint32_t value) { return double(value) / double(kFullVolume); }
 

@@ -1,12 +1,11 @@
-// The skin catalogue and applying a skin: twelve bitmaps and two colours from a skin folder.
-#include <QFile>
+// The window's skin: its own pictures until one is applied, the catalogue in the skin list, and
+// applying a skin, twelve bitmaps and two colours from its folder, to the controls.
 #include <QResource>
 #include <QImage>
 
 #include "platform/controls/bitmaps.h"
-#include "platform/paths.h"
-#include "platform/text_lines.h"
 #include "skins/colour_file.h"
+#include "skins/skin_folder.h"
 #include "ui/main_window/form1.h"
 
 // Outside any namespace, as the resource's initialiser must be called.
@@ -30,13 +29,12 @@ void TForm1::ShowFormPictures() {
 }
 
 void TForm1::LoadSkinCatalogue() {
-    ListBox3->SetItems(LoadTextLines(ProgramDirectory() + QStringLiteral("Bin/skins/skins.txt")));
+    ListBox3->SetItems(SkinCatalogue());
 }
 
 void TForm1::ApplySkin() {
-    const QByteArray name = ListBox3->Item(ListBox3->ItemIndex());
-    const QString folder = ProgramDirectory() + QStringLiteral("Bin/skins/") + QFile::decodeName(name) + '/';
-    auto file = [&](const char* f) { return folder + QString::fromLatin1(f); };
+    const SkinFolder skin(ListBox3->Item(ListBox3->ItemIndex()));
+    auto file = [&](const char* f) { return skin.File(f); };
     // Asked for before the first load: a skin that fails part way still changed the pictures,
     // and the see-through outline must follow what was drawn.
     ScheduleColorKeyUpdate();
