@@ -29,7 +29,8 @@ QCommandLineOption FreshOption() {
                               QCoreApplication::translate("CommandLine", "Начать с пустого плейлиста, не трогая сохранённый."));
 }
 
-// The usage names the program as it was started (the parser runs before any application object).
+// The usage names the program as it was started: Qt takes the application object's first argument,
+// or without one writes a placeholder.
 QString Usage(const QCommandLineParser& parser, const QString& program) {
     QString text = parser.helpText();
     text.replace(QStringLiteral("<executable_name>"), program);
