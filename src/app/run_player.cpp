@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "app/application.h"
+#include "app/engine_when_listed.h"
 #include "app/kept_player.h"
 #include "app/window_commands.h"
 #include "desktop/command_line.h"
@@ -108,7 +109,7 @@ int RunPlayer(int argc, char** argv) {
     services.tags = &core.tags;
     services.media = &device;
     services.waveOut = &waveOut;
-    services.startEngine = [&engine] { engine.StartEngineInBackground(); };
+    services.startEngine = [&engine, &core] { StartEngineWhenListed(core.playlist, engine); };
     CreateApplicationWindows(services);
 
     QStringList handOverReports;

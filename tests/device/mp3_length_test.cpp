@@ -1,7 +1,9 @@
 // The frame walk behind a cheap, exact mp3 open.
+#include <cstring>
 #include <fstream>
 
 #include "device_fixture.h"
+#include "media/readers/byte_source.h"
 #include "media/readers/mp3_frames.h"
 
 namespace ksr::test {
@@ -203,6 +205,69 @@ TEST_F(Mp3LengthTest, MpegTwoFramesCountHalfAsManySamples) {
     EXPECT_EQ(layout->sampleRate, 22050);
     EXPECT_EQ(layout->samples, int64_t(layout->frames) * 576);
     EXPECT_NEAR(layout->LengthMs(), DecodedMs(mp3), 576 * 1000 / 22050);
+}
+
+// The frames of hours of MPEG-2.5 layer III at 8 kbit/s, mono, 8000 Hz: 72 bytes and 72 ms each.
+std::string SmallFrames(int count) {
+    std::string frame(72, '\0');
+    frame[0] = char(0xFF), frame[1] = char(0xE3), frame[2] = char(0x18), frame[3] = char(0xC0);
+    std::string bytes;
+    bytes.reserve(size_t(count) * frame.size());
+    for (int i = 0; i < count; ++i) bytes += frame;
+    return bytes;
+}
+
+std::optional<Mp3SeekTable> TableOf(const std::string& bytes) {
+    Mp3SeekTable table;
+    MemoryBytes source(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    if (!ScanMp3(source, &table)) return std::nullopt;
+    return table;
+}
+
+TEST_F(Mp3LengthTest, SeekTablePointsAtFramesByTimeAndStaysSmall) {
+    constexpr int64_t kFrameNs = 72000000;
+    struct Case {
+        const char* what;
+        int frames;
+        std::string before;
+    };
+    // Three hours and a half: the step doubles until the table fits.
+    for (const Case& c : {Case{"a minute", 834, ""}, Case{"hours", 175000, ""}, Case{"behind a tag", 834, Id3v2(3000)},
+                          Case{"behind junk", 834, std::string(700, '\x11')}}) {
+        SCOPED_TRACE(c.what);
+        const std::string frames = SmallFrames(c.frames);
+        const auto table = TableOf(c.before + frames);
+        ASSERT_TRUE(table);
+        ASSERT_FALSE(table->points.empty());
+        EXPECT_LE(table->points.size(), kMp3SeekPoints);
+        const uint64_t junk = c.before.rfind("ID3", 0) == 0 ? 0 : c.before.size();
+        EXPECT_EQ(table->points.front().offset, junk);
+        EXPECT_EQ(std::memcmp(table->firstHeader, frames.data(), 4), 0);
+        const int64_t lengthNs = int64_t(c.frames) * kFrameNs;
+        EXPECT_LE(table->stepNs, std::max<int64_t>(1000000000, 2 * lengthNs / int64_t(kMp3SeekPoints)));
+        for (size_t i = 0; i < table->points.size(); ++i) {
+            const Mp3SeekTable::Point& p = table->points[i];
+            // Each point is a frame's start, at that frame's time, about a step after the last.
+            ASSERT_EQ((p.offset - junk) % 72, 0u) << i;
+            ASSERT_EQ(p.ns, int64_t((p.offset - junk) / 72) * kFrameNs) << i;
+            if (i > 0) {
+                const int64_t gap = p.ns - table->points[i - 1].ns;
+                ASSERT_GE(gap, table->stepNs) << i;
+                ASSERT_LT(gap, 2 * table->stepNs) << i;
+            }
+        }
+        EXPECT_GT(table->points.back().ns + 2 * table->stepNs, lengthNs);
+    }
+    // No table where the walk would not count as a parser does: junk inside, or a length header.
+    const std::string minute = SmallFrames(834);
+    const auto cut = TableOf(minute.substr(0, 72 * 400) + std::string(333, '\x55') + minute.substr(72 * 400));
+    ASSERT_TRUE(cut);
+    EXPECT_TRUE(cut->points.empty());
+    const std::string path = dir.file("xing.mp3");
+    MakeAudio(path, AudioFormat::Mp3Xing, {{440, 2.0}});
+    const auto xing = TableOf(ReadBytes(path));
+    ASSERT_TRUE(xing);
+    EXPECT_TRUE(xing->points.empty());
 }
 
 }  // namespace

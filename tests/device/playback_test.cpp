@@ -191,6 +191,42 @@ INSTANTIATE_TEST_SUITE_P(Types, SeekTest,
                                            SeekCase{"wma", AudioFormat::Wma, 1800}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
+// A long VBR mp3 without a length header: half a minute of loud noise (many bytes a second), then
+// a staircase of tones (few), so that a place guessed from bytes or from the first frames' bit
+// rate is far off. The pitch heard tells the place, to the switch to the next step.
+TEST_F(SoundTest, SeekIntoALongVbrMp3WithoutHeaderLandsWhereAsked) {
+    constexpr double kNoise = 30, kStep = 4;
+    constexpr int kSteps = 10;
+    auto stepHz = [](int i) { return 300.0 + 60 * i; };
+    std::vector<ToneSegment> sound{{0, kNoise, 0.5, true}};
+    for (int i = 0; i < kSteps; ++i) sound.push_back({stepHz(i), kStep});
+    const std::string path = dir.file("long.mp3");
+    MakeAudio(path, AudioFormat::Mp3Vbr, sound);
+    const Recording decoded = Decode(path);
+    // Where step 9 begins in the media as the engine decodes it.
+    auto switchTo9 = [&](const Recording& r, double from) {
+        auto nine = [&](double t) {
+            const double a = Amplitude(r, stepHz(9), t, t + 0.01);
+            return a > 0.1 && a > Amplitude(r, stepHz(8), t, t + 0.01);
+        };
+        for (double t = from; t + 0.04 <= r.seconds(); t += 0.0025)
+            if (nine(t) && nine(t + 0.01) && nine(t + 0.02)) return t + 0.005;
+        return -1.0;
+    };
+    const double boundary = switchTo9(decoded, kNoise + 8 * kStep - 1);
+    ASSERT_NEAR(boundary, kNoise + 9 * kStep, 0.1);
+
+    OpenFile(path);
+    const int target = int((kNoise + 8 * kStep + 1.5) * 1000);
+    device->SetPosition(target);
+    EXPECT_NEAR(device->Position(), target, 50);
+    const Recording r = PlayToEndRecorded();
+    const double start = SoundStart(r);
+    ASSERT_GE(start, 0);
+    EXPECT_NEAR(ToneFrequency(r, start + 0.05, start + 0.5), stepHz(8), stepHz(8) * 0.02) << "playback began elsewhere";
+    EXPECT_NEAR(switchTo9(r, start) - start, boundary - target / 1000.0, 0.05);
+}
+
 // Positions are held against what the sound server heard in the same run, not against the
 // wall clock: on a loaded machine the sound can start late, but the two stay together.
 class SeekStateTest : public SoundTest {

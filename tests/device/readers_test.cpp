@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -118,6 +119,55 @@ TEST_F(MidiReaderTest, SeekingGoesToTheLaterNote) {
     const double f = ToneFrequency(heard, start + 0.05, start + 0.4);
     EXPECT_NEAR(f / 880.0, std::round(f / 880.0), 0.03) << f;
     EXPECT_LT(heard.seconds() - start, 1.2);
+}
+
+double KeyHz(int key) { return 440.0 * std::pow(2.0, (key - 69) / 12.0); }
+
+TEST_F(MidiReaderTest, ASeekNearTheEndOfALongSongIsHeardThereWithTheSongsInstrument) {
+    // Fifty minutes of 2-s steps, each a whole tone above the last, twelve to an octave and a
+    // half: the pitch tells the place. The ocarina is set once, at the start.
+    const std::string path = dir.file("long.mid");
+    std::vector<int> steps;
+    for (int i = 0; i < 1500; ++i) steps.push_back(57 + (i % 12) * 2);
+    MakeMidi(path, steps, 2000, 79);
+    OpenFile(path);
+    ASSERT_EQ(device->Length(), 3000000);
+    const int target = 1495 * 2000 + 1000;  // halfway through step 1495 (of key 71)
+    device->SetPosition(target);
+    EXPECT_EQ(device->Position(), target);
+
+    Recorder recorder(pulse());
+    ASSERT_TRUE(recorder.start());
+    device->Play();
+    double start = -1;
+    ASSERT_TRUE(WaitUntil([&] { return (start = SoundStart(recorder.soFar())) >= 0 &&
+                                       recorder.soFar().seconds() >= start + 1.3; }, 20))
+        << "nothing was heard after the seek";
+    // Where the device says it is: the place plus what has been heard since.
+    const double heardBefore = recorder.soFar().seconds() - start;
+    const int shown = device->Position();
+    const double heardAfter = recorder.soFar().seconds() - start;
+    EXPECT_GE(shown, target + int(heardBefore * 1000) - 250);
+    EXPECT_LE(shown, target + int(heardAfter * 1000) + 250);
+    ASSERT_TRUE(WaitWhilePlaying(*device, 20));
+    WaitUntil([&] { return recorder.heardTheEnd(); }, 5);
+    const Recording heard = recorder.stop();
+
+    // The held note of the step sounds at once, then the steps that follow, to the end.
+    const struct {
+        double from, to;
+        int key;
+    } expected[] = {{0.05, 0.8, 71}, {1.3, 2.8, 73}, {3.3, 4.8, 75}, {7.3, 8.8, 79}};
+    for (const auto& e : expected) {
+        const double f = ToneFrequency(heard, start + e.from, start + e.to);
+        EXPECT_NEAR(f / KeyHz(e.key), 1.0, 0.025) << "at " << e.from << " s: " << f << " Hz, not key " << e.key;
+    }
+    // The ocarina's notes hold their level, where the piano a synth starts with dies away: the
+    // program set at the song's start holds after the seek.
+    EXPECT_GT(Rms(heard, start + 0.6, start + 0.9) / Rms(heard, start + 0.05, start + 0.25), 0.6);
+    EXPECT_NEAR(SoundEnd(heard) - start, 9.0, 0.6);
+    EXPECT_TRUE(device->StoppedByItself());
+    EXPECT_EQ(device->Position(), device->Length());
 }
 
 int OpenDescriptors() {

@@ -1,10 +1,11 @@
 // The MIDI reader: a song only from a MIDI file, its counts within the bytes; the clean copy made
 // for the engine is itself a plain MIDI file (one track, one tempo, nothing stray) that reads back
-// as the same song, and a refusal says why.
+// as the same song, and so is a copy cut anywhere in it; a refusal says why.
 #include "fuzz/fuzz_target.h"
 
 #include <QFile>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -63,5 +64,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     KSR_FUZZ_CHECK(copy->strayBytes == 0 && copy->events == song->events);
     // One tempo and ticks of 100 µs: the copy's length is the song's to within a tick.
     KSR_FUZZ_CHECK(std::abs(copy->lengthUs - song->lengthUs) < kMidiEngineTickUs);
+
+    // Cut anywhere, the copy is still one clean track: the state chased to its start, then what
+    // is left of the song, as long as what is left.
+    for (const int64_t fromUs : {int64_t(0), song->lengthUs / 3, song->lengthUs - 1, song->lengthUs + 1000}) {
+        const std::vector<unsigned char> cut = MidiCopyFrom(song->engineFile, fromUs);
+        KSR_FUZZ_CHECK(!cut.empty());
+        const std::optional<MidiSong> rest = ReadMidi(cut.data(), cut.size(), &copyWhy);
+        KSR_FUZZ_CHECK(rest.has_value());
+        KSR_FUZZ_CHECK(rest->format == 0 && rest->tracks == 1 && rest->strayBytes == 0);
+        const int64_t left = std::max<int64_t>(0, song->lengthUs - fromUs);
+        KSR_FUZZ_CHECK(std::abs(rest->lengthUs - left) <= kMidiEngineTickUs);
+        if (fromUs == 0) KSR_FUZZ_CHECK(rest->events == song->events);
+    }
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include <QFile>
 
+#include "media/readers/byte_source.h"
 #include "media/readers/mp3_frames.h"
 #include "support/media_maker.h"
 
@@ -68,5 +69,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int ms = layout->LengthMs();
     KSR_FUZZ_CHECK(ms >= 0 && int64_t(ms) <= (layout->frameNs + 500000) / 1000000);
     if (layout->trimStart == 0 && layout->playEnd < 0) KSR_FUZZ_CHECK(ms == (layout->frameNs + 500000) / 1000000);
+
+    // The seek table: the same walk, its points frames' starts inside the bytes, in order of both
+    // place and time, within its size, and none where a length header was found.
+    Mp3SeekTable table;
+    MemoryBytes bytes(data, size);
+    const std::optional<Mp3Layout> tabled = ScanMp3(bytes, &table);
+    KSR_FUZZ_CHECK(tabled && fuzz::Same(*tabled, *layout));
+    KSR_FUZZ_CHECK(table.points.size() <= kMp3SeekPoints);
+    if (layout->lengthHeader) KSR_FUZZ_CHECK(table.points.empty());
+    for (size_t i = 0; i < table.points.size(); ++i) {
+        const Mp3SeekTable::Point& p = table.points[i];
+        KSR_FUZZ_CHECK(p.offset + 4 <= size && p.ns >= 0 && p.ns <= layout->frameNs);
+        if (i == 0) KSR_FUZZ_CHECK(p.ns == 0);
+        if (i > 0) KSR_FUZZ_CHECK(p.offset > table.points[i - 1].offset && p.ns >= table.points[i - 1].ns + table.stepNs);
+    }
     return 0;
 }

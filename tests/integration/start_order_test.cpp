@@ -1,5 +1,5 @@
 // What the window's start-up waits for: nothing of the media engine comes before the window is
-// on the screen, and the engine has started soon after. The window is built as the program builds
+// on the screen and the playlist holds an entry, and the engine has started soon after. The window is built as the program builds
 // it, on the stand-ins over the engine's module; this binary, like the program, links none of
 // GStreamer, so the libraries being mapped at all tells when the module was loaded. Each case
 // runs in a fresh process (a death test re-runs the binary).
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/application.h"
+#include "app/engine_when_listed.h"
 #include "media/module_table.h"
 #include "media/loader/media_module.h"
 #include "media/loader/module_devices.h"
@@ -71,7 +72,7 @@ bool NamesEngineLibrary(const std::vector<std::string>& names) {
     ModuleMediaDevice device(engine, &volume);
     volume.Write(0x80008000u);
     PlayerCore core(&device, &volume);
-    CreateApplicationWindows({&device, &volume, [&engine] { engine.StartEngineInBackground(); }, &core.playlist,
+    CreateApplicationWindows({&device, &volume, [&] { StartEngineWhenListed(core.playlist, engine); }, &core.playlist,
                               &core.playback, &core.tags});
     ShowMainWindow();
     // Built, skinned, its volume read: still no engine, and the about boxes wait too. A start
@@ -83,7 +84,12 @@ bool NamesEngineLibrary(const std::vector<std::string>& names) {
     t.start();
     while (!Form1->ReachedScreen() && t.elapsed() < 10000) QApplication::processEvents(QEventLoop::AllEvents, 10);
     if (!Form1->ReachedScreen() || !Form3 || !f_about) std::exit(5);
-    // Begins no start of its own: the window's began it.
+    // On the screen with nothing to play: still no engine.
+    for (t.restart(); t.elapsed() < 300;) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    engine.FinishEngineStart();
+    if (EngineMapped() || engine.EngineReady()) std::exit(8);
+    // The list's first entry starts it; FinishEngineStart begins no start of its own.
+    core.playlist.AppendEntry("/nowhere/a.mp3", "a.mp3");
     engine.FinishEngineStart();
     if (!EngineMapped() || !engine.Engine() || !engine.Engine()->engine_ready()) std::exit(6);
     // Loaded now, the engine's own volume answers with the value held meanwhile.
@@ -91,7 +97,7 @@ bool NamesEngineLibrary(const std::vector<std::string>& names) {
     std::exit(0);
 }
 
-TEST_F(StartOrderTest, TheEngineAndTheAboutBoxesComeOnlyAfterTheWindowIsSeen) {
+TEST_F(StartOrderTest, TheEngineComesOnlyOnceTheWindowIsSeenAndTheListHoldsAnEntryTheAboutBoxesOnceSeen) {
     EXPECT_EXIT(StartTheWindowAsTheProgramDoes(), ::testing::ExitedWithCode(0), "");
 }
 

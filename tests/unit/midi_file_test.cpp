@@ -200,10 +200,164 @@ TEST(MidiFileTest, ALargeSongIsReadAndOneBeyondTheLimitRefused) {
     EXPECT_EQ(read->LengthMs(), 500000);  // a million ticks of half a millisecond
 
     std::string why;
-    const std::string huge = MidiFile(0, 1000, {MidiTrack(notes + notes + notes + MidiEndOfTrack())});
-    ASSERT_GT(huge.size(), kMidiMaxBytes);
+    std::string many;
+    while (many.size() <= kMidiMaxBytes) many += notes;
+    const std::string huge = MidiFile(0, 1000, {MidiTrack(many + MidiEndOfTrack())});
     EXPECT_FALSE(Read(huge, &why));
-    EXPECT_EQ(why, "Could not demultiplex stream.");
+    EXPECT_EQ(why, "MIDI file over 16 MB: not read");
+
+    // A few events can say a song lasts longer than a length holds: refused, saying so.
+    std::string slow = MidiTempo(0, 0xFFFFFF);
+    for (int i = 0; i < 40; ++i) slow += MidiNote(0x0FFFFFFF, 60) + MidiNoteOff(0x0FFFFFFF, 60);
+    EXPECT_FALSE(Read(MidiFile(0, 1, {MidiTrack(slow + MidiEndOfTrack())}), &why));
+    EXPECT_EQ(why, std::string("MIDI song longer than a length in milliseconds holds (about 596 hours): not played"));
+    // Hours of it are a song like any other.
+    std::string hours;
+    for (int i = 0; i < 10; ++i) hours += MidiNote(0, 60) + MidiNoteOff(0x0FFFFFFF, 60);
+    const auto long_ = Read(MidiFile(0, 30000, {MidiTrack(hours + MidiEndOfTrack())}));  // over 12 hours
+    ASSERT_TRUE(long_);
+    EXPECT_EQ(long_->LengthMs(), (int64_t(0x0FFFFFFF) * 10 * 500000 / 30000 + 500) / 1000);
+}
+
+}  // namespace
+}  // namespace ksr::test
+
+namespace ksr::test {
+namespace {
+
+// The events of an engine copy: each one's time (ticks of 100 µs) and bytes; meta events left out.
+struct CopyEvent {
+    uint64_t tick;
+    std::string bytes;
+    bool operator==(const CopyEvent& o) const { return tick == o.tick && bytes == o.bytes; }
+};
+void PrintTo(const CopyEvent& e, std::ostream* os) {
+    *os << e.tick << ":";
+    for (unsigned char c : e.bytes) *os << " " << std::hex << int(c) << std::dec;
+}
+
+std::vector<CopyEvent> Events(const std::vector<unsigned char>& copy, uint64_t* endTick = nullptr) {
+    std::vector<CopyEvent> out;
+    size_t at = 22;
+    uint64_t tick = 0;
+    auto varLen = [&] {
+        uint32_t v = 0;
+        while (at < copy.size()) {
+            const unsigned char b = copy[at++];
+            v = v << 7 | (b & 0x7F);
+            if (!(b & 0x80)) break;
+        }
+        return v;
+    };
+    while (at < copy.size()) {
+        tick += varLen();
+        const size_t start = at;
+        const unsigned char status = copy[at++];
+        if (status == 0xFF) {
+            const unsigned char type = copy[at++];
+            at += varLen();
+            if (type == 0x2F && endTick) *endTick = tick;
+            continue;
+        }
+        if (status == 0xF0 || status == 0xF7) {
+            at += varLen();
+        } else {
+            at += (status & 0xE0) == 0xC0 ? 1 : 2;
+        }
+        out.push_back({tick, std::string(copy.begin() + long(start), copy.begin() + long(at))});
+    }
+    return out;
+}
+
+std::string Bytes(std::initializer_list<int> b) {
+    std::string s;
+    for (int c : b) s += char(c);
+    return s;
+}
+
+// A second of 480 ticks a quarter at 120 beats a minute is 960 ticks.
+std::vector<unsigned char> CopyFrom(const std::string& file, int64_t fromMs) {
+    const auto song = Read(file);
+    EXPECT_TRUE(song);
+    if (!song) return {};
+    return MidiCopyFrom(song->engineFile, fromMs * 1000);
+}
+
+TEST(MidiChaseTest, TheCopyFromAMomentStartsWithWhatEachChannelWasToldBefore) {
+    const std::string sysex = MidiEvent(0, std::string("\xF0\x05\x7E\x7F\x09\x01\xF7", 7));
+    const std::string song = MidiFile(
+        1, 480,
+        {MidiTrack(MidiTempo(0, 500000) + MidiEndOfTrack()),
+         MidiTrack(sysex +
+                   // Bank 1 for program 19; a bank chosen afterwards waits for the next program.
+                   MidiEvent(0, Bytes({0xB0, 0, 1})) + MidiEvent(0, Bytes({0xC0, 19})) + MidiEvent(0, Bytes({0xB0, 0, 2})) +
+                   MidiEvent(0, Bytes({0xB0, 7, 90})) + MidiEvent(0, Bytes({0xB0, 7, 70})) +
+                   // Pitch bend range 12 semitones (registered parameter 0), then the null one selected.
+                   MidiEvent(0, Bytes({0xB0, 101, 0})) + MidiEvent(0, Bytes({0xB0, 100, 0})) +
+                   MidiEvent(0, Bytes({0xB0, 6, 12})) + MidiEvent(0, Bytes({0xB0, 101, 127})) +
+                   MidiEvent(0, Bytes({0xB0, 100, 127})) + MidiEvent(0, Bytes({0xE0, 0x00, 0x50})) +
+                   MidiNote(0, 60) + MidiNoteOff(480, 60) +
+                   // Held across the moment: struck again there; released before it: not.
+                   MidiNote(0, 64, 80) + MidiNote(0, 67) + MidiEvent(240, Bytes({0x90, 67, 0})) +
+                   MidiNote(960, 72) + MidiNoteOff(480, 72) + MidiNoteOff(0, 64) + MidiEndOfTrack()),
+         MidiTrack(MidiEvent(0, Bytes({0xC9, 0})) + MidiEvent(0, Bytes({0xB9, 10, 20})) +
+                   // Reset all controllers keeps the pan but not the modulation.
+                   MidiEvent(0, Bytes({0xB9, 1, 50})) + MidiEvent(10, Bytes({0xB9, 121, 0})) + MidiEndOfTrack())});
+    const auto copy = CopyFrom(song, 1000);  // the moment: between the 67's release and the 72
+    const auto events = Events(copy);
+    const std::vector<CopyEvent> expected = {
+        {0, std::string("\xF0\x05\x7E\x7F\x09\x01\xF7", 7)},
+        {0, Bytes({0xB0, 0, 1})}, {0, Bytes({0xC0, 19})}, {0, Bytes({0xB0, 0, 2})}, {0, Bytes({0xB0, 7, 70})},
+        {0, Bytes({0xB0, 101, 0})}, {0, Bytes({0xB0, 100, 0})}, {0, Bytes({0xB0, 6, 12})},
+        {0, Bytes({0xB0, 101, 127})}, {0, Bytes({0xB0, 100, 127})}, {0, Bytes({0xE0, 0x00, 0x50})},
+        {0, Bytes({0x90, 64, 80})},
+        {0, Bytes({0xC9, 0})}, {0, Bytes({0xB9, 10, 20})},
+        // The 72 at 1.75 s, off at 2.25 s with the 64.
+        {7500, Bytes({0x90, 72, 100})}, {12500, Bytes({0x80, 72, 0})}, {12500, Bytes({0x80, 64, 0})}};
+    EXPECT_EQ(events, expected);
+}
+
+TEST(MidiChaseTest, TimesAfterTheMomentFollowTheTempoMap) {
+    // 120 beats a minute for half a second, then 60: the note 960 ticks after the change is at 2.5 s.
+    const std::string song = MidiFile(
+        0, 480, {MidiTrack(MidiNote(0, 60) + MidiTempo(480, 1000000) + MidiNoteOff(0, 60) + MidiNote(960, 62) +
+                           MidiNoteOff(480, 62) + MidiEndOfTrack(480))});
+    struct Case {
+        int64_t fromMs;
+        std::vector<CopyEvent> events;
+        uint64_t endTick;
+    };
+    const Case cases[] = {
+        {0, {{0, Bytes({0x90, 60, 100})}, {5000, Bytes({0x80, 60, 0})}, {25000, Bytes({0x90, 62, 100})},
+             {35000, Bytes({0x80, 62, 0})}}, 45000},
+        {2000, {{5000, Bytes({0x90, 62, 100})}, {15000, Bytes({0x80, 62, 0})}}, 25000},
+        // On an event: it comes first, at once.
+        {2500, {{0, Bytes({0x90, 62, 100})}, {10000, Bytes({0x80, 62, 0})}}, 20000},
+        {3000, {{0, Bytes({0x90, 62, 100})}, {5000, Bytes({0x80, 62, 0})}}, 15000},
+        // At or past the end: nothing left but the end.
+        {4500, {}, 0},
+        {9000, {}, 0},
+    };
+    for (const Case& c : cases) {
+        uint64_t endTick = 0;
+        EXPECT_EQ(Events(CopyFrom(song, c.fromMs), &endTick), c.events) << c.fromMs;
+        EXPECT_EQ(endTick, c.endTick) << c.fromMs;
+        // Each copy is itself a clean song that lasts what is left of the song.
+        const auto again = Read(std::string(reinterpret_cast<const char*>(CopyFrom(song, c.fromMs).data()),
+                                             CopyFrom(song, c.fromMs).size()));
+        ASSERT_TRUE(again) << c.fromMs;
+        EXPECT_EQ(again->LengthMs(), std::max<int64_t>(0, 4500 - c.fromMs));
+        EXPECT_EQ(again->strayBytes, 0);
+    }
+}
+
+TEST(MidiChaseTest, OnlyAnEngineCopyIsCut) {
+    const std::string song = MidiFile(0, 480, {MidiTrack(MidiNote(0, 60) + MidiNoteOff(480, 60) + MidiEndOfTrack())});
+    EXPECT_TRUE(MidiCopyFrom(std::vector<unsigned char>(song.begin(), song.end()), 0).empty());
+    EXPECT_TRUE(MidiCopyFrom({}, 0).empty());
+    auto copy = Read(song)->engineFile;
+    copy.resize(copy.size() - 5);  // the end of track and a byte of the last note
+    EXPECT_TRUE(MidiCopyFrom(copy, 0).empty());
 }
 
 }  // namespace

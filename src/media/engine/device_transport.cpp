@@ -121,22 +121,24 @@ void GstMediaDevice::Play() {
     }
     if (position_.At() >= length_) position_.Set(0);
     const int from = position_.At();
+    // A MIDI song goes anywhere by a pipeline on a copy cut there.
+    if (midi_copy_ && pipeline_ && pipeline_at_ != from) DestroyPipeline();
     bool fresh = false;
     if (!pipeline_) {
-        if (!BuildPipeline()) return;
+        if (!BuildPipeline(from)) return;
         fresh = true;
-        if (from != 0) {
+        if (from != pipeline_from_) {
             // A refused play stays silent; the device is simply not playing.
             if (!pipeline_->SetState(Pipeline::State::Paused) ||
                 pipeline_->WaitForState(kOpenBound) != Pipeline::Wait::Reached) {
                 DestroyPipeline();
                 return;
             }
-            pipeline_at_ = 0;
+            pipeline_at_ = pipeline_from_;
         }
     }
-    // A fresh pipeline at the start needs no seek: it prerolls on its way to playing.
-    if (!(fresh && from == 0) && pipeline_at_ != from) SeekPipeline(from);
+    // A fresh pipeline at its start needs no seek: it prerolls on its way to playing.
+    if (!(fresh && from == pipeline_from_) && pipeline_at_ != from) SeekPipeline(from);
     IssueSeek();
     if (fresh) {
         // A pipeline that cannot even be asked to play is given up at once.
@@ -187,7 +189,9 @@ void GstMediaDevice::SetPosition(int ms) {
     position_.Set(std::clamp(ms, 0, length_));
     // Without a pipeline the place is only noted, Play goes there; at the very end there is
     // nothing to show, and Play starts over from the beginning anyway.
-    if (pipeline_ && position_.At() < length_ && pipeline_at_ != position_.At()) SeekPipeline(position_.At());
+    // A MIDI song is not sought by the engine: Play builds a pipeline from the place.
+    if (pipeline_ && !midi_copy_ && position_.At() < length_ && pipeline_at_ != position_.At())
+        SeekPipeline(position_.At());
 }
 
 int GstMediaDevice::Position() {

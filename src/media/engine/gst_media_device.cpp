@@ -54,6 +54,9 @@ void GstMediaDevice::Open() {
         if (probe.lengthMs && gapless_->TakeOver(file_, uri_)) {
             // The pipeline already plays this file from its start.
             StandOpenAtStart(*probe.lengthMs);
+            midi_copy_ = probe.midiCopy;
+            pipeline_from_ = 0;
+            if (pipeline_) pipeline_->DropOffset();
             gapless_->SetNext({});
             return;
         }
@@ -62,6 +65,8 @@ void GstMediaDevice::Open() {
     // What follows this element is for the player to say anew.
     gapless_->SetNext({});
     engine_copy_ = probe.keepAlive;
+    midi_copy_ = probe.midiCopy;
+    seek_table_ = probe.seekTable;
     // The file the engine may read, and nothing else: the user's file or the private copy.
     const QByteArray fileUri = uri_.startsWith("push") ? uri_.mid(4) : uri_;
     gchar* location = g_filename_from_uri(fileUri.constData(), nullptr, nullptr);
@@ -99,7 +104,9 @@ void GstMediaDevice::StandOpenAtStart(int lengthMs) {
 void GstMediaDevice::FailOpen(const QString& text) {
     DestroyPipeline();
     engine_copy_.reset();
+    midi_copy_.reset();
     uri_.clear();
+    seek_table_.reset();
     location_.clear();
     throw KsrError(text);
 }
@@ -168,12 +175,14 @@ void GstMediaDevice::Close() {
         DestroyPipeline();
     }
     engine_copy_.reset();
+    midi_copy_.reset();
     delete surface_.data();
     {
         std::lock_guard lock(frames_->mutex);
         frames_->image = QImage();
     }
     uri_.clear();
+    seek_table_.reset();
     location_.clear();
     open_ = false;
     mode_ = ModeNotReady;
@@ -185,13 +194,28 @@ void GstMediaDevice::Close() {
     stopped_by_itself_ = false;
 }
 
-bool GstMediaDevice::BuildPipeline() {
+bool GstMediaDevice::BuildPipeline(int from) {
     Pipeline::Setup setup;
     setup.uri = uri_;
     setup.file = location_;
     setup.gains = volume_ ? volume_->Read() : kFullVolume;
     setup.frames = frames_;
     setup.next = gapless_;
+    pipeline_from_ = 0;
+    if (midi_copy_ && from > 0) {
+        QByteArray uri;
+        std::shared_ptr<void> copy;
+        if (MidiCopyAt(*midi_copy_, from, &uri, &copy)) {
+            gchar* location = g_filename_from_uri(uri.constData(), nullptr, nullptr);
+            setup.uri = uri;
+            setup.file = QByteArray(location ? location : "");
+            g_free(location);
+            setup.offsetMs = from;
+            seek_copy_ = std::move(copy);
+            pipeline_from_ = from;
+        }
+    }
+    setup.seekTable = seek_table_;
     pipeline_ = Pipeline::Build(setup);
     pipeline_at_ = -1;
     if (pipeline_) gapless_->AllowTurn(!has_video_);
@@ -203,6 +227,8 @@ void GstMediaDevice::DestroyPipeline() {
     position_.SetTurnRemaining(-1);
     seek_target_ = -1;
     pipeline_.reset();
+    seek_copy_.reset();
+    pipeline_from_ = 0;
     gapless_->Detach();
     pipeline_at_ = -1;
 }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "media/engine/element_position.h"
 #include "media/engine/gapless_queue.h"
@@ -15,6 +16,7 @@
 namespace ksr {
 
 class Pipeline;
+struct Mp3SeekTable;
 class PipelineWaveOut;
 struct VideoFrames;
 
@@ -71,7 +73,9 @@ private:
     bool BeginRequest(Request request, int ms = 0);
     // readerMs: the length the readers found, if any; the engine is then not waited on for one.
     void OpenWithEngine(std::optional<int> readerMs);
-    bool BuildPipeline();
+    // from: where the element is to start; only a MIDI song's pipeline starts anywhere else
+    // than at 0 (pipeline_from_ says where it did).
+    bool BuildPipeline(int from = 0);
     void DestroyPipeline();
     // Open and stopped at its start; where a pipeline stands is not known yet.
     void StandOpenAtStart(int lengthMs);
@@ -105,6 +109,12 @@ private:
     QByteArray uri_;
     QByteArray location_;  // the file the engine reads, as an absolute path
     std::shared_ptr<void> engine_copy_;  // a clean copy the engine reads instead of the file
+    // A MIDI song's clean copy: a seek is a pipeline on a copy cut at the place, since the
+    // engine's own seek renders the song from its start up to there.
+    std::shared_ptr<const std::vector<unsigned char>> midi_copy_;
+    std::shared_ptr<void> seek_copy_;  // the cut copy the pipeline reads, while it does
+    int pipeline_from_ = 0;
+    std::shared_ptr<const Mp3SeekTable> seek_table_;  // of the open file, when the readers made one
     bool open_ = false;
     int mode_ = ModeNotReady;
     int length_ = 0;

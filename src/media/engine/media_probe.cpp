@@ -130,6 +130,16 @@ void ProbeAiff(FileBytes& file, MediaProbe* probe) {
 
 }  // namespace
 
+bool MidiCopyAt(const std::vector<unsigned char>& midiCopy, int fromMs, QByteArray* uri,
+                std::shared_ptr<void>* keepAlive) {
+    const std::vector<unsigned char> cut = MidiCopyFrom(midiCopy, int64_t(fromMs) * 1000);
+    MediaProbe probe;
+    if (cut.empty() || !UseCopy(&probe, [&](auto write) { return write(cut.data(), cut.size()); })) return false;
+    *uri = probe.uri;
+    *keepAlive = probe.keepAlive;
+    return true;
+}
+
 MediaProbe ProbeMedia(const QByteArray& path) {
     MediaProbe probe;
     // Whatever the text looks like, it is a file name, never a URI of its own; a bare name is
@@ -165,9 +175,11 @@ MediaProbe ProbeMedia(const QByteArray& path) {
         probe.kind = MediaKind::Midi;
         probe.lengthMs = song->LengthMs();
         probe.needsEngine = false;
+        auto copy = std::make_shared<const std::vector<unsigned char>>(std::move(song->engineFile));
         // The engine only ever sees the clean copy: the file itself might make its parser spin.
-        if (!UseCopy(&probe, [&](auto write) { return write(song->engineFile.data(), song->engineFile.size()); }))
+        if (!UseCopy(&probe, [&](auto write) { return write(copy->data(), copy->size()); }))
             probe.refusal = QStringLiteral("Could not demultiplex stream.");
+        probe.midiCopy = std::move(copy);
         return probe;
     }
     if (StartsAsAsf(p, n)) {
@@ -200,10 +212,12 @@ MediaProbe ProbeMedia(const QByteArray& path) {
     if (OtherContainer(p, n)) return probe;
     // Junk in front of the frames is believed only of a file that calls itself mp3.
     if (StartsLikeMp3(p, n) || HasSuffix(path, ".mp3")) {
-        if (const auto mp3 = ScanMp3(*file)) {
+        auto table = std::make_shared<Mp3SeekTable>();
+        if (const auto mp3 = ScanMp3(*file, table.get())) {
             probe.kind = MediaKind::Mp3;
             probe.lengthMs = mp3->LengthMs();
             probe.needsEngine = false;
+            if (!table->points.empty()) probe.seekTable = std::move(table);
         }
     }
     return probe;

@@ -4,6 +4,9 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
+
+#include "media/readers/mp3_frames.h"
 
 namespace ksr {
 
@@ -22,13 +25,22 @@ struct MediaProbe {
     QByteArray uri;
     // Holds the private copy for as long as the engine may read it.
     std::shared_ptr<void> keepAlive;
+    // Where an mp3 without a length header has its frames, for the engine's parser to seek by.
+    std::shared_ptr<const Mp3SeekTable> seekTable;
     // Non-empty: the file is refused with this text.
     QString refusal;
+    // A MIDI song's clean copy, from which the copy for a start anywhere in it is cut.
+    std::shared_ptr<const std::vector<unsigned char>> midiCopy;
 };
 
 // path: as the user gave it (bytes, relative to the current directory). Never blocks on a FIFO
 // or device, reads through bounded buffers and gives up quickly on content that is not media.
 MediaProbe ProbeMedia(const QByteArray& path);
+
+// A private copy of a MIDI song that starts `fromMs` into it, with the state of every channel
+// there (see MidiCopyFrom); false when none could be made.
+bool MidiCopyAt(const std::vector<unsigned char>& midiCopy, int fromMs, QByteArray* uri,
+                std::shared_ptr<void>* keepAlive);
 
 // Private copies larger than this are not made; the engine is then given the file as it is.
 constexpr qint64 kMaxEngineCopy = 64ll << 20;

@@ -39,6 +39,9 @@ std::unique_ptr<Pipeline> Pipeline::Build(const Setup& setup) {
     self->guard_ = std::make_shared<Guard>();
     self->guard_->file = setup.file;
     self->guard_->next = setup.next;
+    self->offset_ms_ = setup.offsetMs;
+    self->guard_->seekTable = setup.seekTable;
+    self->guard_->tableFile = setup.file;
     g_object_set(playbin, "uri", setup.uri.constData(), "flags", kPlayFlags, nullptr);
     g_signal_connect_data(playbin, "element-setup", G_CALLBACK(OnElementSetup),
                           new std::shared_ptr<Guard>(self->guard_), &DeleteSharedClosure<Guard, GClosure>,
@@ -161,7 +164,7 @@ bool Pipeline::Settling() {
 std::optional<int> Pipeline::PositionMs() {
     gint64 at = 0;
     if (Stuck() || !gst_element_query_position(playbin_, GST_FORMAT_TIME, &at) || at < 0) return std::nullopt;
-    return int(std::min<gint64>(at / GST_MSECOND, INT32_MAX));
+    return int(std::min<gint64>(at / GST_MSECOND + offset_ms_, INT32_MAX));
 }
 
 std::optional<int> Pipeline::DurationMs() {

@@ -18,6 +18,8 @@ struct _GstElement;
 
 namespace ksr {
 
+struct Mp3SeekTable;
+
 // What the engine reported since the last look.
 struct PipelineNews {
     bool ended = false;            // end of stream
@@ -42,6 +44,12 @@ public:
         std::shared_ptr<VideoFrames> frames;
         // Where the element that follows comes from (may be null: the pipeline ends with its own).
         std::shared_ptr<GaplessQueue> next;
+        // Where in the element the file given starts (a MIDI copy cut at a seek): added to
+        // every position the engine gives.
+        int offsetMs = 0;
+        // Where the file's mp3 frames lie (may be null): handed to the engine's parser, so a seek
+        // goes straight to its place instead of walking the frames before it.
+        std::shared_ptr<const Mp3SeekTable> seekTable;
     };
 
     static std::unique_ptr<Pipeline> Build(const Setup& setup);  // null without playbin
@@ -62,6 +70,8 @@ public:
     bool TakeRefusedRequest();
 
     std::optional<int> PositionMs() override;
+    // Once the engine plays the next element, its positions are that one's own.
+    void DropOffset() { offset_ms_ = 0; }
     std::optional<int> DurationMs();
     // Width and height of the first video stream, once prerolled; nothing without a picture.
     std::optional<std::pair<int, int>> VideoSize();
@@ -92,6 +102,7 @@ private:
     std::shared_ptr<Guard> guard_;
     bool sound_output_ = false;
     bool seeking_ = false;
+    int offset_ms_ = 0;
     std::shared_ptr<std::atomic<bool>> refused_soon_ = std::make_shared<std::atomic<bool>>(false);
     EngineWorker worker_;
 };

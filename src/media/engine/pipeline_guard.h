@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "media/engine/pipeline.h"
+#include "media/readers/mp3_frames.h"
 
 namespace ksr {
 
@@ -14,6 +15,9 @@ struct Pipeline::Guard {
     std::mutex mutex;
     QString refusal;
     std::shared_ptr<GaplessQueue> next;
+    // The seek table and the file it belongs to; read where the engine's parser is set up.
+    std::shared_ptr<const Mp3SeekTable> seekTable;
+    QByteArray tableFile;
 };
 
 // Signal handlers of playbin, with a share of the guard as their data: "element-setup" refuses

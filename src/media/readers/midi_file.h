@@ -32,8 +32,16 @@ struct MidiSong {
 std::optional<MidiSong> ReadMidi(ByteSource& bytes, std::string* why);
 std::optional<MidiSong> ReadMidi(const unsigned char* data, size_t size, std::string* why);
 
-// Larger files are refused rather than read whole into memory.
-constexpr uint64_t kMidiMaxBytes = 8u << 20;
+// The engine copy of a song (as ReadMidi makes it) heard from `fromUs` on: at its time 0 what
+// every channel has been told before there (the last program with its bank, controllers,
+// registered parameters, pitch bend, pressure, the SysEx messages, the notes still held), then
+// the events from there on, their times less fromUs. A synth that starts on it sounds as one that
+// played the song up to there. Empty when `engineFile` is no such copy.
+std::vector<unsigned char> MidiCopyFrom(const std::vector<unsigned char>& engineFile, int64_t fromUs);
+
+// Larger files are refused rather than read whole into memory: the bound is on the bytes, so a
+// song may last as long as its events say, up to what a length in milliseconds holds.
+constexpr uint64_t kMidiMaxBytes = 16u << 20;
 // Ticks of the engine copy: 5000 a quarter at the default 120 beats a minute, 100 µs each.
 constexpr int kMidiEngineDivision = 5000;
 constexpr int kMidiEngineTickUs = 100;

@@ -161,7 +161,27 @@ int Mp3Layout::LengthMs() const {
     return int(std::min<int64_t>((ns + 500000) / 1000000, INT32_MAX));
 }
 
-std::optional<Mp3Layout> ScanMp3(ByteSource& bytes) {
+namespace {
+
+// Adds a point for the frame at `offset` when its time has come; halves the table when full.
+void NotePoint(Mp3SeekTable* table, uint64_t offset, int64_t ns, int64_t* due) {
+    if (ns < *due) return;
+    if (table->points.size() >= kMp3SeekPoints) {
+        size_t kept = 0;
+        for (size_t i = 0; i < table->points.size(); i += 2) table->points[kept++] = table->points[i];
+        table->points.resize(kept);
+        table->stepNs *= 2;
+        *due = table->points.back().ns + table->stepNs;
+        if (ns < *due) return;
+    }
+    table->points.push_back({offset, ns});
+    *due = ns + table->stepNs;
+}
+
+}  // namespace
+
+std::optional<Mp3Layout> ScanMp3(ByteSource& bytes, Mp3SeekTable* table) {
+    if (table) *table = Mp3SeekTable{};
     const uint64_t size = bytes.Size();
     // ID3v2 tags (possibly more than one) in front.
     const auto tagged = SkipId3v2(bytes);
@@ -208,6 +228,15 @@ std::optional<Mp3Layout> ScanMp3(ByteSource& bytes) {
     } else {
         return std::nullopt;
     }
+    // A table is kept only while the frames run clean: junk or a change of stream ends it.
+    bool tabling = table && !layout.lengthHeader;
+    int64_t due = 0;
+    if (tabling) {
+        const unsigned char* p = bytes.At(pos, 4);
+        if (p) std::memcpy(table->firstHeader, p, 4);
+        table->stepNs = 1000000000;
+        tabling = p != nullptr;
+    }
     while (pos + 4 <= end) {
         const unsigned char* p = bytes.At(pos, 4);
         if (!p) break;  // the file got shorter while being read: what is there counts
@@ -216,6 +245,8 @@ std::optional<Mp3Layout> ScanMp3(ByteSource& bytes) {
         // A change of rate or version is believed only where a new chain of frames starts.
         if (h && (SameStream(stream, *h) || (h->layer == stream.layer && ChainAt(bytes, pos, end, kChain, &next)))) {
             if (pos + h->length > end) break;  // a cut-off last frame does not play
+            if (tabling && !SameStream(stream, *h)) tabling = false;
+            if (tabling) NotePoint(table, pos - start, layout.frameNs, &due);
             stream = *h;
             layout.samples += h->samples;
             layout.frameNs += int64_t(h->samples) * 1000000000 / h->sampleRate;
@@ -228,9 +259,11 @@ std::optional<Mp3Layout> ScanMp3(ByteSource& bytes) {
         const uint64_t limit = std::min(end, pos + kMp3JunkLimit);
         while (at < limit && !(ChainAt(bytes, at, end, kChain, &next) && next.layer == stream.layer)) ++at;
         if (at >= limit) break;
+        tabling = false;
         pos = at;
     }
     if (layout.frames == 0) return std::nullopt;
+    if (table && !tabling) *table = Mp3SeekTable{};
     return layout;
 }
 

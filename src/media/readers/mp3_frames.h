@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace ksr {
 
@@ -26,11 +27,27 @@ struct Mp3Layout {
     int LengthMs() const;
 };
 
+// Where the frames of a plain run of frames start in time, a point per step, so that a seek need
+// not walk the file: offsets are counted from the first byte after the ID3v2 tags in front, as a
+// parser behind a tag reader counts them. The step doubles as the file grows, so a file of hours
+// keeps a few thousand points.
+struct Mp3SeekTable {
+    struct Point {
+        uint64_t offset = 0;
+        int64_t ns = 0;
+    };
+    std::vector<Point> points;
+    // The first frame's header, by which a reader of the stream can tell that it counts alike.
+    unsigned char firstHeader[4] = {};
+    int64_t stepNs = 0;
+};
+
 // Walks the MPEG audio frames of an mp3: tags at either end are skipped, every frame header is
 // checked and chained to the next. Returns nothing when the bytes are not a clean run of frames
 // (then the caller lets the engine decide). Junk is skipped only over a bounded stretch, so a
-// large file of something else is given up quickly.
-std::optional<Mp3Layout> ScanMp3(ByteSource& bytes);
+// large file of something else is given up quickly. With `table`, it is filled where the frames are
+// one clean run of one stream without a length header; it is left empty otherwise.
+std::optional<Mp3Layout> ScanMp3(ByteSource& bytes, Mp3SeekTable* table = nullptr);
 std::optional<Mp3Layout> ScanMp3(const unsigned char* data, size_t size);
 
 // The same for a file (path as bytes, relative to the current directory); nothing when it
@@ -42,5 +59,8 @@ int Mp3FrameBytes(const unsigned char* p);
 
 // How far a reader looks for the first frame, and over junk inside the stream.
 constexpr uint64_t kMp3JunkLimit = 1 << 20;
+
+// A seek table holds at most this many points; its first step is a second.
+constexpr size_t kMp3SeekPoints = 4096;
 
 }  // namespace ksr

@@ -1,6 +1,7 @@
 #include "platform/controls/bitmaps.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QImageReader>
 #include <QHash>
@@ -33,19 +34,21 @@ QImage KeyedByBottomLeft(const QImage& source) {
 }
 
 // A skin names one file for several pictures: its bytes are decoded once, and again only when
-// they changed. A few skins' worth of files are remembered.
+// they changed. A few skins' worth of files are remembered, each by a digest of its bytes (the
+// bytes themselves would cost as much again as the pictures).
 QImage Decoded(const QString& path, const QByteArray& bytes) {
     struct Entry {
-        QByteArray bytes;
+        QByteArray digest;
         QImage image;
     };
     constexpr qsizetype kRemembered = 40;
     thread_local QHash<QString, Entry> last;
+    const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
     const auto it = last.constFind(path);
-    if (it != last.constEnd() && it->bytes == bytes) return it->image;
+    if (it != last.constEnd() && it->digest == digest) return it->image;
     QImage image = DecodePicture(bytes);
     if (last.size() >= kRemembered) last.clear();
-    last.insert(path, {bytes, image});
+    last.insert(path, {digest, image});
     return image;
 }
 

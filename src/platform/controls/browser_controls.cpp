@@ -1,15 +1,39 @@
 #include "platform/controls/browser_controls.h"
 
 #include <QFile>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QStyle>
+#include <QPainter>
+#include <QPolygon>
 
 #include "platform/dispatcher.h"
 #include "platform/errors.h"
 #include "platform/file_system.h"
 
 namespace ksr {
+
+namespace {
+
+// A folder mark, drawn here: the style's own are picture files whose reading loads every image
+// plugin Qt has, for two 16-pixel marks.
+QIcon FolderIcon(bool open) {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    const QColor edge(128, 96, 0), back(216, 176, 64), front(248, 216, 104);
+    p.setPen(edge);
+    p.setBrush(back);
+    p.drawPolygon(QPolygon({QPoint(1, 3), QPoint(6, 3), QPoint(7, 5), QPoint(14, 5), QPoint(14, 13), QPoint(1, 13)}));
+    p.setBrush(front);
+    if (open)
+        p.drawPolygon(QPolygon({QPoint(3, 7), QPoint(15, 7), QPoint(13, 13), QPoint(1, 13)}));
+    else
+        p.drawRect(1, 6, 13, 7);
+    return QIcon(pixmap);
+}
+
+}  // namespace
 
 TDriveComboBox::TDriveComboBox(QWidget* parent, const QString& name) : QComboBox(parent) {
     setObjectName(name);
@@ -99,8 +123,8 @@ void TDirectoryListBox::Rebuild() {
         const QByteArray rest = directory_.mid(root == "/" ? 1 : root.size() + 1);
         for (const QByteArray& part : rest.split('/')) path.push_back(JoinPath(path.back(), part));
     }
-    const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
-    const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
+    const QIcon open = FolderIcon(true);
+    const QIcon closed = FolderIcon(false);
     int depth = 0;
     for (const QByteArray& folder : path) {
         const QByteArray label = depth == 0 ? folder : folder.mid(folder.lastIndexOf('/') + 1);
