@@ -257,7 +257,9 @@ TEST_F(FileSaveTest, ASaveStillRunningElsewhereKeepsItsTemporary) {
     test::SavingChild child(Path("list.pls"), first, second, 400);
     // Stopped where its temporary exists: mid-save.
     QStringList caught;
-    for (int attempt = 0; attempt < 5000 && caught.isEmpty(); ++attempt) {
+    // Bounded by time, not tries: a loaded machine may take long to start the child's saves.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (caught.isEmpty() && std::chrono::steady_clock::now() < giveUp) {
         std::this_thread::sleep_for(std::chrono::microseconds(100));
         if (test::EntriesBut(dir_.path(), "list.pls").isEmpty()) continue;
         ASSERT_TRUE(child.Stop());
