@@ -6,11 +6,12 @@
 #   silence at an automatic track change     wav and lame-encoded mp3, against gst-play-1.0 --gapless
 #   double-click to the first sound          against gst-play-1.0 start to its first sound
 #   GUI thread blocked by a held step        640 x 480 wmv (bench_held_step, in the player itself)
-#   resident memory while playing            mp3, wav, wma against playbin; 640 x 480 wmv against gst-play-1.0
+#   resident memory while playing            mp3, wav, wma against playbin; 640 x 480 wmv, its picture
+#                                            shown, against gst-play-1.0 showing it
 #   idle CPU and memory, window open         against the bare Qt window
 # Sound is heard on a private PulseAudio null sink, pictures on a private Xvfb. It prints; it never
 # passes or fails. Usage: bench/floors.sh [path/to/ksr]   (ROUNDS, PLAY_SECONDS, IDLE_SECONDS;
-# STARTUP_ONLY=1 stops after the launch and idle figures)
+# STARTUP_ONLY=1 stops after the launch and idle figures; WMV_ONLY=1 gives only the wmv's memory)
 set -u
 here="$(cd "$(dirname "$0")" && pwd)"
 KSR_BIN="$(realpath "${1:-$here/../build/ksr}")"
@@ -187,6 +188,35 @@ double_click_row() { xdotool mousemove $((X + 24 + 8 + 30)) $((Y + 169 + 8 + 13 
 
 declare -A FIG FLOOR GPLAY
 
+# Resident and anonymous memory (MB) by the kernel's rollup of the process's mappings.
+rollup_mb() { awk '/^Rss:/ { r = $2 } /^Anonymous:/ { a = $2 } END { if (r == "") print "none none"; else printf "%.1f %.1f\n", r / 1024, a / 1024 }' "/proc/$1/smaps_rollup" 2>/dev/null || echo "none none"; }
+# The wmv playing with its picture shown, alternating with gst-play-1.0 showing it in a window of
+# its own: the player is given the file as a file manager gives it, so the video panel shows it.
+wmv_memory() {
+  local r k=() g=() ka=() ga=() rss anon
+  for r in 1 2 3; do
+    gst-play-1.0 --no-interactive -q --videosink=ximagesink "$T/video.wmv" </dev/null >/dev/null 2>&1 & GP=$!; E2E_PIDS+=($GP)
+    sleep 4; read -r rss anon < <(rollup_mb $GP); g+=("$rss"); ga+=("$anon"); stop_pid $GP
+    ksr_start "$T/video.wmv"; wait_window "video.wmv - KSR3.1" 15 >/dev/null
+    sleep 4; read -r rss anon < <(rollup_mb "$KSR_PID"); k+=("$rss"); ka+=("$anon"); stop_pid "$KSR_PID"
+  done
+  echo "memory runs, wmv (MB, resident/anonymous): ksr ${k[*]} / ${ka[*]} | gst-play-1.0 ${g[*]} / ${ga[*]}"
+  FIG[rss_wmv]=$(median "${k[@]}"); FLOOR[rss_wmv]=$(median "${g[@]}")
+  FIG[anon_wmv]=$(median "${ka[@]}"); FLOOR[anon_wmv]=$(median "${ga[@]}")
+}
+wmv_rows() {
+  row "resident memory playing the wmv, shown (MB)" "${FIG[rss_wmv]}" "${FLOOR[rss_wmv]}" "$(ratio "${FIG[rss_wmv]}" "${FLOOR[rss_wmv]}")"
+  row "  of it anonymous (MB)" "${FIG[anon_wmv]}" "${FLOOR[anon_wmv]}" "$(ratio "${FIG[anon_wmv]}" "${FLOOR[anon_wmv]}")"
+}
+if [ -n "${WMV_ONLY:-}" ]; then
+  wmv_memory
+  echo
+  row() { printf '%-50s %12s %12s %8s\n' "$1" "$2" "$3" "$4"; }
+  row "figure" "ksr" "gst-play-1.0" "ratio"
+  wmv_rows
+  exit 0
+fi
+
 # --- launch -------------------------------------------------------------------------------------
 k=(); b=(); km=(); bm=()
 for r in $(seq 1 "$ROUNDS"); do
@@ -281,10 +311,7 @@ done
 record; sleep 0.5
 
 # --- memory while playing the wmv ---------------------------------------------------------------
-gst-play-1.0 --no-interactive -q --videosink=ximagesink "$T/video.wmv" </dev/null >/dev/null 2>&1 & GP=$!; E2E_PIDS+=($GP)
-sleep 4; FLOOR[rss_wmv]=$(rss_mb $GP); stop_pid $GP
-ksr_with_playlist "$T/video.wmv" || exit 1
-double_click_row 0; sleep 4; FIG[rss_wmv]=$(rss_mb "$KSR_PID"); stop_pid "$KSR_PID"
+wmv_memory
 
 # --- silence at an automatic track change -------------------------------------------------------
 gap_of() {  # kind: wav | mp3
@@ -324,6 +351,6 @@ row "double-click to first sound (ms)" "${FIG[first]}" "${FLOOR[first]}" "$(rati
 row "held step, wmv: GUI blocked mean (ms)" "${FIG[held_mean]}" "-" "-"
 row "held step, wmv: GUI blocked worst (ms)" "${FIG[held_worst]}" "-" "-"
 row "resident memory idle (MB), vs bare Qt window" "${FIG[idle_rss]}" "${FLOOR[idle_rss]:--}" "$(ratio "${FIG[idle_rss]}" "${FLOOR[idle_rss]:-none}")"
-row "resident memory playing the wmv (MB)" "${FIG[rss_wmv]}" "${FLOOR[rss_wmv]}" "$(ratio "${FIG[rss_wmv]}" "${FLOOR[rss_wmv]}")"
+wmv_rows
 row "idle CPU over ${IDLE_SECONDS} s, window open (s)" "${FIG[idle]}" "${FLOOR[idle]}" "-"
 echo "(floors: bare Qt window; gst-launch-1.0 playbin; gst-play-1.0; gst-play-1.0 --gapless; recorder latency is in both sides)"
