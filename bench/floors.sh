@@ -172,7 +172,7 @@ launch_ms() {  # names command...
 ksr_with_playlist() {  # paths...
   : >"$T/list.pls"
   local f; for f in "$@"; do printf '%s\r\n' "$f" >>"$T/list.pls"; done
-  ksr_start
+  ksr_start --fresh  # the list of this run only, not the one the last run kept
   local win; win=$(wait_window "ZLT KSR 3.1 - KSR3.1" 15) || { echo "player did not start"; return 1; }
   sleep 0.5
   read -r X Y < <(window_pos "$win")

@@ -18,6 +18,7 @@ PACKAGES=(
   # run: the media engine, its decoders, MIDI through a General MIDI soundfont, sound output
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-pulseaudio gstreamer1.0-tools
+  gstreamer1.0-alsa gstreamer1.0-pipewire
   timgm6mb-soundfont fonts-dejavu-core fonts-liberation qt6-translations-l10n
   # tests: a private sound server, a real X server driven from outside, pictures, peers
   pulseaudio pulseaudio-utils xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick

@@ -18,6 +18,13 @@ void StartEngine() {
         gst_plugin_feature_set_rank(mpg123, GST_RANK_PRIMARY);
         gst_object_unref(mpg123);
     }
+    // GStreamer's faad wrapper gives 7.1 AAC channel positions that are not valid, and the file
+    // will not open; libav's decoder, the one a bare playbin takes, maps every layout. Where the
+    // audio chain converts itself, playbin would take faad first whatever its rank: it goes.
+    if (GstPluginFeature* faad = gst_registry_lookup_feature(gst_registry_get(), "faad")) {
+        gst_plugin_feature_set_rank(faad, GST_RANK_NONE);
+        gst_object_unref(faad);
+    }
 }
 
 // Never destroyed: a start on its worker may still run while the program ends.
