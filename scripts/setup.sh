@@ -9,6 +9,8 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libxcb-shape0-dev qt6-svg-dev libxcb1-dev libfontconfig-dev
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # translations: lupdate and lrelease, and Qt's CMake functions for them
+  qt6-l10n-tools qt6-tools-dev
   # tags of media files
   libtag1-dev
   # fuzz targets: clang with its libFuzzer and sanitizer runtimes

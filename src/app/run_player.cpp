@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <unistd.h>
 
 #include "app/application.h"
@@ -10,6 +11,7 @@
 #include "app/window_commands.h"
 #include "desktop/command_line.h"
 #include "desktop/intake.h"
+#include "desktop/language.h"
 #include "desktop/mpris.h"
 #include "desktop/session.h"
 #include "desktop/single_instance.h"
@@ -31,11 +33,8 @@ QByteArray CurrentFolder() {
     return folder.isEmpty() ? QByteArrayLiteral("/") : folder;
 }
 
-bool HandOverWithoutDisplay(const char* program, const ResolvedArguments& resolved, bool enqueue) {
-    QByteArray name(program);
-    char* args[] = {name.data(), nullptr};
-    int count = 1;
-    QCoreApplication core(count, args);
+// Under the application object that speaks the user's language before the window's does.
+bool HandOverWithoutDisplay(const ResolvedArguments& resolved, bool enqueue) {
     SingleInstance instance;
     QStringList reports;
     if (instance.Start(resolved.paths, enqueue, true, &reports) != SingleInstance::Role::HandedOver) return false;
@@ -48,6 +47,15 @@ bool HandOverWithoutDisplay(const char* program, const ResolvedArguments& resolv
 int RunPlayer(int argc, char** argv) {
     TraceStartup("main");
     std::vector<QByteArray> args(argv, argv + argc);
+    // The usage and the first reports come before the window's application: one of the core's
+    // carries the language's translators until then.
+    QByteArray programName = argc > 0 ? QByteArray(argv[0]) : QByteArrayLiteral("ksr");
+    // Its first argument is what the usage names: the program as started, without its folder.
+    QByteArray shownName = programName.mid(programName.lastIndexOf('/') + 1);
+    char* earlyArgs[] = {shownName.data(), nullptr};
+    int earlyCount = 1;
+    std::optional<QCoreApplication> early(std::in_place, earlyCount, earlyArgs);
+    InstallLanguage(*early);
     const CommandLine commandLine = ParseCommandLine(args);
     if (commandLine.exitCode >= 0) {
         std::fputs(commandLine.standardOutput.toLocal8Bit().constData(), stdout);
@@ -60,13 +68,12 @@ int RunPlayer(int argc, char** argv) {
     const DisplayChoice display = ChooseDisplayPlatform();
     if (!display.error.isEmpty()) {
         // A terminal without a display can still hand its files to the player on the desktop.
-        if (!commandLine.newInstance && HandOverWithoutDisplay(argc > 0 ? argv[0] : "ksr", resolved, commandLine.enqueue)) return 0;
+        if (!commandLine.newInstance && HandOverWithoutDisplay(resolved, commandLine.enqueue)) return 0;
         WriteReports({display.error});
         return 1;
     }
     // Qt sees none of the user's arguments: the command line is the player's own, so a file
     // named like one of Qt's options is still a file.
-    QByteArray programName = argc > 0 ? QByteArray(argv[0]) : QByteArrayLiteral("ksr");
     QByteArray platformOption = "-platform", platform = display.platform;
     std::vector<char*> qtArgs{programName.data()};
     if (!platform.isEmpty()) {
@@ -75,12 +82,13 @@ int RunPlayer(int argc, char** argv) {
     }
     int qtArgc = int(qtArgs.size());
     qtArgs.push_back(nullptr);
+    early.reset();
     TraceStartup("application to be made");
     QApplication app(qtArgc, qtArgs.data());
     TraceStartup("application made");
     ReleaseDisplayProbe();
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopEntryId));
-    LoadQtTranslations(app);
+    InstallLanguage(app);
 
     WriteReports(resolved.reports);
     // The bus is asked whether a player runs while this one's window is made; the window is

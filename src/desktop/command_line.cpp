@@ -1,5 +1,6 @@
 #include "desktop/command_line.h"
 
+#include <QCoreApplication>
 #include <QCommandLineParser>
 #include <QFile>
 #include <QRegularExpression>
@@ -15,20 +16,21 @@ namespace {
 
 QCommandLineOption EnqueueOption() {
     return QCommandLineOption({QStringLiteral("e"), QStringLiteral("enqueue")},
-                              QStringLiteral("Add to the playlist without starting anything."));
+                              QCoreApplication::translate("CommandLine", "Добавить в плейлист, ничего не запуская."));
 }
 
 QCommandLineOption NewInstanceOption() {
     return QCommandLineOption(QStringLiteral("new-instance"),
-                              QStringLiteral("Start a player of its own instead of handing over to a running one."));
+                              QCoreApplication::translate("CommandLine", "Запустить свой плеер, не передавая файлы уже запущенному."));
 }
 
 QCommandLineOption FreshOption() {
     return QCommandLineOption(QStringLiteral("fresh"),
-                              QStringLiteral("Start with an empty playlist, leaving the kept one as it is."));
+                              QCoreApplication::translate("CommandLine", "Начать с пустого плейлиста, не трогая сохранённый."));
 }
 
-// The usage names the program as it was started (the parser runs before any application object).
+// The usage names the program as it was started: Qt takes the application object's first argument,
+// or without one writes a placeholder.
 QString Usage(const QCommandLineParser& parser, const QString& program) {
     QString text = parser.helpText();
     text.replace(QStringLiteral("<executable_name>"), program);
@@ -45,18 +47,18 @@ bool HasScheme(const QByteArray& text) {
 CommandLine ParseCommandLine(const std::vector<QByteArray>& argv) {
     CommandLine result;
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("ksr3.1, a skinnable media player."));
-    parser.addPositionalArgument(QStringLiteral("files"),
-                                 QStringLiteral("Media files, folders, .pls playlists or file:// URIs to play."),
-                                 QStringLiteral("[FILE|FOLDER|URI...]"));
+    parser.setApplicationDescription(QCoreApplication::translate("CommandLine", "ksr3.1, проигрыватель со сменными скинами."));
+    parser.addPositionalArgument(QCoreApplication::translate("CommandLine", "файлы"),
+                                 QCoreApplication::translate("CommandLine", "Медиафайлы, папки, плейлисты .pls или адреса file:// для воспроизведения."),
+                                 QCoreApplication::translate("CommandLine", "[ФАЙЛ|ПАПКА|URI...]"));
     const QCommandLineOption enqueue = EnqueueOption(), newInstance = NewInstanceOption(), fresh = FreshOption();
     parser.addOption(enqueue);
     parser.addOption(newInstance);
     parser.addOption(fresh);
     // Qt's own help option would also offer Qt's options, which the player does not take.
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QCoreApplication::translate("CommandLine", "Показать эту справку."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
-                                     QStringLiteral("Show the version."));
+                                     QCoreApplication::translate("CommandLine", "Показать версию."));
     parser.addOption(help);
     parser.addOption(version);
 
@@ -110,7 +112,7 @@ ResolvedArguments ResolveArguments(const std::vector<QByteArray>& arguments, con
             const bool local = url.isValid() && url.isLocalFile() &&
                                (url.host().isEmpty() || url.host() == QLatin1String("localhost"));
             if (!local) {
-                result.reports << QStringLiteral("Cannot open \"%1\": only local files are played")
+                result.reports << QCoreApplication::translate("Reports", "Не удалось открыть \"%1\": воспроизводятся только локальные файлы")
                                       .arg(ShortName(QString::fromLocal8Bit(argument)));
                 continue;
             }

@@ -33,7 +33,7 @@ int TakeArgument(PlayerCommands& player, QByteArray path, QStringList& reports) 
         reports << e.message();
         return 0;
     }
-    if (n == 0) reports << QStringLiteral("Nothing to play in \"%1\"").arg(shown);
+    if (n == 0) reports << QCoreApplication::translate("Reports", "Нечего воспроизвести в \"%1\"").arg(shown);
     return n;
 }
 

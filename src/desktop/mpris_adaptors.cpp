@@ -1,5 +1,6 @@
 #include "desktop/mpris_adaptors.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <cmath>
 
@@ -132,7 +133,7 @@ void TakeUri(Mpris* owner, const QString& uri, const QDBusMessage& message, bool
     QStringList refused;
     QList<QByteArray> paths;
     if (!uri.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
-        refused << QStringLiteral("Cannot open \"%1\": only local files are played").arg(ShortName(uri));
+        refused << QCoreApplication::translate("Reports", "Не удалось открыть \"%1\": воспроизводятся только локальные файлы").arg(ShortName(uri));
     } else {
         const ResolvedArguments resolved = ResolveArguments({uri.toUtf8()}, QByteArrayLiteral("/"));
         refused = resolved.reports;

@@ -1,5 +1,6 @@
 #include "desktop/reports.h"
 
+#include <QCoreApplication>
 #include <cstdio>
 
 namespace ksr {
@@ -28,7 +29,7 @@ QStringList ReportList::Lines() const {
     QStringList lines;
     // A message that quotes a name keeps its beginning and its reason at the end.
     for (const QString& r : kept_) lines << ShortName(r);
-    if (more_ > 0) lines << QStringLiteral("... and %1 more reports").arg(more_);
+    if (more_ > 0) lines << QCoreApplication::translate("Reports", "... и ещё сообщений: %1").arg(more_);
     return lines;
 }
 

@@ -1,11 +1,8 @@
 #include "desktop/session.h"
 
 #include <QGuiApplication>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QSessionManager>
 #include <QSocketNotifier>
-#include <QTranslator>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -59,8 +56,8 @@ DisplayChoice ChooseDisplayPlatform() {
         choice.platform = "xcb";
     } else if (!wayland) {
         choice.error = x.isEmpty()
-                           ? QStringLiteral("no display to show the window on: neither DISPLAY nor WAYLAND_DISPLAY is set")
-                           : QStringLiteral("cannot connect to the X display \"%1\"").arg(QString::fromLocal8Bit(x));
+                           ? QCoreApplication::translate("Reports", "нет дисплея для окна: не заданы ни DISPLAY, ни WAYLAND_DISPLAY")
+                           : QCoreApplication::translate("Reports", "не удалось подключиться к X-дисплею \"%1\"").arg(QString::fromLocal8Bit(x));
     }
     return choice;
 }
@@ -97,16 +94,6 @@ void CloseOnSessionEnd(QCoreApplication& app, std::function<void()> closeWindow)
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, close);
     if (auto* gui = qobject_cast<QGuiApplication*>(&app)) {
         QObject::connect(gui, &QGuiApplication::commitDataRequest, gui, [close](QSessionManager&) { close(); });
-    }
-}
-
-void LoadQtTranslations(QCoreApplication& app) {
-    auto* translator = new QTranslator(&app);
-    if (translator->load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        app.installTranslator(translator);
-    } else {
-        delete translator;
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The player among the desktop's sessions: which of Qt's platforms shows the window, the end of
-// the session, and Qt's own texts in the interface's language.
+// the session.
 #include <QByteArray>
 #include <QString>
 #include <functional>
@@ -23,8 +23,5 @@ void ReleaseDisplayProbe();
 // did not come from the window run closeWindow once, so the window closes as its own close
 // button closes it.
 void CloseOnSessionEnd(QCoreApplication& app, std::function<void()> closeWindow);
-
-// Qt's dialogs and message-box buttons in Russian, like the rest of the interface.
-void LoadQtTranslations(QCoreApplication& app);
 
 }  // namespace ksr

@@ -3,6 +3,7 @@
 #include "platform/rounding.h"
 #include "platform/text_lines.h"
 
+#include <QCoreApplication>
 #include <optional>
 
 namespace ksr {
@@ -68,7 +69,7 @@ QString FormatMemoryTotal(uint64_t bytes, const QLocale& locale) {
         if (i > 0 && (n - i) % 3 == 0) grouped += separator;
         grouped += digits[i];
     }
-    return grouped + QStringLiteral(" КБ");
+    return grouped + QCoreApplication::translate("About", " КБ");
 }
 
 QString FormatMemoryLoad(int percent) { return QStringLiteral("%1 %").arg(percent); }

@@ -3,6 +3,7 @@
 #include "platform/errors.h"
 #include "platform/file_save.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <cerrno>
@@ -107,7 +108,7 @@ void SaveTextLines(const QString& path, const std::vector<QByteArray>& lines) {
         QString reason = SystemErrorText(saved.error);
         // The file may have lost its old content: say where the new one is.
         if (!saved.keptCopy.isEmpty()) {
-            reason += QStringLiteral(". Список сохранён в \"%1\"").arg(QFile::decodeName(saved.keptCopy));
+            reason += QCoreApplication::translate("Playlist", ". Список сохранён в \"%1\"").arg(QFile::decodeName(saved.keptCopy));
         }
         throw KsrError(CannotCreateFileMessage(path, reason));
     }

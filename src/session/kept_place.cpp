@@ -1,5 +1,6 @@
 #include "session/kept_place.h"
 
+#include <QCoreApplication>
 #include <QSet>
 #include <limits>
 
@@ -24,8 +25,8 @@ KeptPlaceRead Unusable(const QString& why) { return {std::nullopt, why}; }
 }  // namespace
 
 KeptPlaceRead ParseKeptPlace(const QByteArray& text) {
-    if (text.size() > kKeptPlaceMaxBytes) return Unusable(QStringLiteral("too large"));
-    if (text.contains('\0')) return Unusable(QStringLiteral("not text"));
+    if (text.size() > kKeptPlaceMaxBytes) return Unusable(QCoreApplication::translate("KeptPlaylist", "слишком большой"));
+    if (text.contains('\0')) return Unusable(QCoreApplication::translate("KeptPlaylist", "не текст"));
     KeptPlace place;
     QSet<QByteArray> seen;
     bool hasEntries = false;
@@ -34,9 +35,9 @@ KeptPlaceRead ParseKeptPlace(const QByteArray& text) {
         ++lineNumber;
         if (line.trimmed().isEmpty() || line.startsWith('#')) continue;
         const qsizetype eq = line.indexOf('=');
-        if (eq <= 0) return Unusable(QStringLiteral("line %1 is no key=value").arg(lineNumber));
+        if (eq <= 0) return Unusable(QCoreApplication::translate("KeptPlaylist", "строка %1 — не ключ=значение").arg(lineNumber));
         const QByteArray key = line.left(eq), value = line.mid(eq + 1);
-        if (seen.contains(key)) return Unusable(QStringLiteral("\"%1\" given twice").arg(QString::fromUtf8(key)));
+        if (seen.contains(key)) return Unusable(QCoreApplication::translate("KeptPlaylist", "\"%1\" задан дважды").arg(QString::fromUtf8(key)));
         seen.insert(key);
         int* known = key == "entries" ? &place.entries : key == "position" ? &place.positionMs : nullptr;
         if (key == "entry") {
@@ -49,12 +50,12 @@ KeptPlaceRead ParseKeptPlace(const QByteArray& text) {
             continue;
         }
         const std::optional<int> n = Count(value);
-        if (!n) return Unusable(QStringLiteral("\"%1\" is no count").arg(QString::fromUtf8(key)));
+        if (!n) return Unusable(QCoreApplication::translate("KeptPlaylist", "\"%1\" — не число").arg(QString::fromUtf8(key)));
         *known = *n;
         hasEntries = hasEntries || key == "entries";
     }
-    if (!hasEntries) return Unusable(QStringLiteral("no \"entries\""));
-    if (place.entry >= place.entries) return Unusable(QStringLiteral("the entry is beyond the list"));
+    if (!hasEntries) return Unusable(QCoreApplication::translate("KeptPlaylist", "нет \"entries\""));
+    if (place.entry >= place.entries) return Unusable(QCoreApplication::translate("KeptPlaylist", "запись за концом списка"));
     return {place, {}};
 }
 

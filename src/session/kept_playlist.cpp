@@ -1,5 +1,6 @@
 #include "session/kept_playlist.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 #include <QDir>
@@ -33,9 +34,9 @@ KeptRestore Unusable(const KeptFiles& files, const QString& why) {
         if (QFile::rename(path, aside)) moved << aside;
         else all = false;
     }
-    QString line = QStringLiteral("The kept playlist is not restored: %1").arg(why);
-    if (!moved.isEmpty()) line += QStringLiteral(" (kept as %1)").arg(moved.join(QStringLiteral(", ")));
-    if (!all) line += QStringLiteral("; it stays where it is and is not replaced at the end");
+    QString line = QCoreApplication::translate("KeptPlaylist", "Сохранённый плейлист не восстановлен: %1").arg(why);
+    if (!moved.isEmpty()) line += QCoreApplication::translate("KeptPlaylist", " (отложен как %1)").arg(moved.join(QStringLiteral(", ")));
+    if (!all) line += QCoreApplication::translate("KeptPlaylist", "; он остаётся на месте и не заменяется при выходе");
     return {{line}, all};
 }
 
@@ -49,13 +50,13 @@ KeptFiles KeptPlaylistFiles() {
 KeptRestore RestoreKeptPlaylist(Playlist& playlist, KeptPlayer& player, const KeptFiles& files) {
     const bool hasList = QFileInfo::exists(files.list), hasPlace = QFileInfo::exists(files.place);
     if (!hasList && !hasPlace) return {};
-    if (!hasList) return Unusable(files, QStringLiteral("%1 is missing").arg(files.list));
+    if (!hasList) return Unusable(files, QCoreApplication::translate("KeptPlaylist", "нет файла %1").arg(files.list));
     QByteArray list, placeText;
     if (const int err = ReadWholeFile(files.list, list); err != 0) {
         return Unusable(files, QStringLiteral("%1: %2").arg(files.list, SystemErrorText(err)));
     }
-    if (list.contains('\0')) return Unusable(files, QStringLiteral("%1 is no list of paths").arg(files.list));
-    if (!hasPlace) return Unusable(files, QStringLiteral("%1 is missing").arg(files.place));
+    if (list.contains('\0')) return Unusable(files, QCoreApplication::translate("KeptPlaylist", "%1 — не список путей").arg(files.list));
+    if (!hasPlace) return Unusable(files, QCoreApplication::translate("KeptPlaylist", "нет файла %1").arg(files.place));
     if (const int err = ReadWholeFile(files.place, placeText); err != 0) {
         return Unusable(files, QStringLiteral("%1: %2").arg(files.place, SystemErrorText(err)));
     }
@@ -63,7 +64,7 @@ KeptRestore RestoreKeptPlaylist(Playlist& playlist, KeptPlayer& player, const Ke
     if (!read.place) return Unusable(files, QStringLiteral("%1: %2").arg(files.place, read.error));
     std::vector<PlaylistEntry> entries = EntriesOfList(SplitTextLines(list));
     if (int(entries.size()) != read.place->entries) {
-        return Unusable(files, QStringLiteral("%1 holds %2 entries, %3 were kept")
+        return Unusable(files, QCoreApplication::translate("KeptPlaylist", "в %1 записей: %2, сохранялось: %3")
                                     .arg(files.list)
                                     .arg(entries.size())
                                     .arg(read.place->entries));

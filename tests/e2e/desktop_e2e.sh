@@ -23,7 +23,7 @@ out=$(env -u DISPLAY "$KSR_BIN" --version); check_eq "$out" "ksr3.1 3.1.0" "--ve
 env -u DISPLAY "$KSR_BIN" --bogus >"$E2E_TMP/o" 2>"$E2E_TMP/e"; rc=$?
 check_eq "$rc" 2 "an unknown option exits 2"
 check_eq "$(wc -c <"$E2E_TMP/o")" 0 "nothing on standard output for an unknown option"
-grep -q "Unknown option 'bogus'" "$E2E_TMP/e" && grep -q "^Usage:" "$E2E_TMP/e" && pass "reason and usage on standard error" \
+grep -q "Неизвестный параметр «bogus»" "$E2E_TMP/e" && grep -q "^Использование:" "$E2E_TMP/e" && pass "reason and usage on standard error" \
   || fail "unknown option: $(cat "$E2E_TMP/e")"
 env -u DISPLAY -u WAYLAND_DISPLAY "$KSR_BIN" "$M/a.wav" >/dev/null 2>"$E2E_TMP/e"; rc=$?
 check_eq "$rc" 1 "no display at all exits 1"
@@ -47,10 +47,10 @@ awk -v d="$first" 'BEGIN { exit !(d >= 0.9 && d <= 1.1) }' && pass "the first ar
   || fail "its first second was heard for $first s"
 reports=$(grep -c "^ksr3.1: " "$E2E_TMP/ksr.err")
 check_eq "$reports" 3 "one report per refused argument"
-grep -q "^ksr3.1: .*http://example.com/x.mp3.*only local files" "$E2E_TMP/ksr.err" && pass "a web address is refused" \
+grep -q "^ksr3.1: .*http://example.com/x.mp3.*только локальные файлы" "$E2E_TMP/ksr.err" && pass "a web address is refused" \
   || fail "reports: $(cat "$E2E_TMP/ksr.err")"
 grep -q '^ksr3.1: Cannot open file "missing.mp3"' "$E2E_TMP/ksr.err" && pass "a missing file is named" || fail "missing.mp3 report"
-grep -q "^ksr3.1: Nothing to play in \"$M/notes.txt\"" "$E2E_TMP/ksr.err" && pass "a file that is not media" || fail "notes.txt report"
+grep -q "^ksr3.1: Нечего воспроизвести в \"$M/notes.txt\"" "$E2E_TMP/ksr.err" && pass "a file that is not media" || fail "notes.txt report"
 
 # MPRIS properties and methods, through real clients.
 prop() { gdbus call --session -d org.mpris.MediaPlayer2.ksr3_1 -o /org/mpris/MediaPlayer2 \
@@ -118,7 +118,7 @@ gdbus call --session -d org.mpris.MediaPlayer2.ksr3_1 -o /org/mpris/MediaPlayer2
 wait_output "PC metadata xesam:title" "e.wav" 20 && pass "OpenUri plays the file" || fail "OpenUri: $(PC metadata xesam:title)"
 err=$(gdbus call --session -d org.mpris.MediaPlayer2.ksr3_1 -o /org/mpris/MediaPlayer2 \
   -m org.mpris.MediaPlayer2.Player.OpenUri "http://example.com/a.mp3" 2>&1)
-case "$err" in *"only local files"*) pass "OpenUri refuses other schemes";; *) fail "OpenUri http: $err";; esac
+case "$err" in *"только локальные файлы"*) pass "OpenUri refuses other schemes";; *) fail "OpenUri http: $err";; esac
 # What another process hands over is checked again: only absolute paths of things that exist.
 got=$(gdbus call --session -d org.ksr3_1.ksr -o /org/ksr3_1/ksr -m org.ksr3_1.ksr.Instance.Open \
   "[b'relative.wav', b'$M/nothing-here.wav', b'$M/notes.txt']" true 2>&1)

@@ -56,7 +56,7 @@ xdotool key XF86AudioNext
 t0=$(date +%s%N)
 wait_until 10 grep -q '^ksr3.1: ' "$E2E_TMP/ksr.err"
 ms=$(( ($(date +%s%N) - t0) / 1000000 ))
-if grep -q '^ksr3.1: Could not determine type of stream.' "$E2E_TMP/ksr.err"; then
+if grep -q '^ksr3.1: Не удалось определить тип потока.' "$E2E_TMP/ksr.err"; then
   pass "the file of zeros is refused within $((ms / 1000)).$((ms % 1000 / 100)) s"
 else
   fail "no refusal of the file of zeros: $(cat "$E2E_TMP/ksr.err")"

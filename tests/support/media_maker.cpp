@@ -1,5 +1,7 @@
 #include "support/media_maker.h"
 
+#include "media/engine/engine_errors.h"
+
 #include <gst/gst.h>
 
 #include <fcntl.h>
@@ -336,7 +338,8 @@ EngineOpened EngineOpens(const std::string& path) {
         while (GstMessage* m = gst_bus_timed_pop_filtered(bus, wait, GST_MESSAGE_ERROR)) {
             GError* error = nullptr;
             gst_message_parse_error(m, &error, nullptr);
-            if (error) result.errors.emplace_back(error->message);
+            // In the words the player shows: the engine's stock texts in the interface's language.
+            if (error) result.errors.emplace_back(EngineErrorText(error).toStdString());
             g_clear_error(&error);
             gst_message_unref(m);
             wait = 200 * GST_MSECOND;

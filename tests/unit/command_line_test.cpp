@@ -75,10 +75,10 @@ TEST(CommandLineTest, ArgumentsBecomeAbsolutePathsAndOtherSchemesAreRefused) {
                                      root + "/Музыка"};
     EXPECT_EQ(QByteArrayList(r.paths).join('|').toStdString(), QByteArrayList(expected).join('|').toStdString());
     ASSERT_EQ(r.reports.size(), 5) << r.reports.join(" | ").toStdString();
-    EXPECT_TRUE(r.reports[0].contains("http://example.com/x.mp3") && r.reports[0].contains("only local files"));
+    EXPECT_TRUE(r.reports[0].contains("http://example.com/x.mp3") && r.reports[0].contains("только локальные файлы"));
     EXPECT_TRUE(r.reports[1].contains("ftp://"));
     // The file exists here: only the host, another machine's, refuses it.
-    EXPECT_TRUE(r.reports[2].contains("otherhost") && r.reports[2].contains("only local files"))
+    EXPECT_TRUE(r.reports[2].contains("otherhost") && r.reports[2].contains("только локальные файлы"))
         << r.reports[2].toStdString();
     EXPECT_TRUE(r.reports[3].startsWith("Cannot open file \"missing.mp3\"")) << r.reports[3].toStdString();
     EXPECT_TRUE(r.reports[4].startsWith("Cannot open file \"\"")) << r.reports[4].toStdString();

@@ -37,9 +37,9 @@ TEST(DisplayPlatformTest, ChoiceFromTheSessionsVariables) {
     // ":4242" names a display that no server holds.
     for (const Case& c : {Case{"offscreen", nullptr, nullptr, false, ""},
                           Case{"wayland", ":4242", "wayland-0", false, ""},
-                          Case{nullptr, nullptr, nullptr, true, "neither DISPLAY nor WAYLAND_DISPLAY"},
-                          Case{"", "", "", true, "neither DISPLAY nor WAYLAND_DISPLAY"},
-                          Case{nullptr, ":4242", nullptr, true, "cannot connect to the X display \":4242\""},
+                          Case{nullptr, nullptr, nullptr, true, "ни DISPLAY, ни WAYLAND_DISPLAY"},
+                          Case{"", "", "", true, "ни DISPLAY, ни WAYLAND_DISPLAY"},
+                          Case{nullptr, ":4242", nullptr, true, "не удалось подключиться к X-дисплею \":4242\""},
                           Case{nullptr, ":4242", "wayland-0", false, ""},
                           Case{nullptr, nullptr, "wayland-0", false, ""}}) {
         Environment env;

@@ -354,7 +354,7 @@ TEST_F(DesktopBusTest, RepliesAndReportsOfHugeRequestsAreBounded) {
     ASSERT_EQ(handed.type(), QDBusMessage::ReplyMessage) << handed.errorMessage().toStdString();
     const QStringList lines = handed.arguments().value(0).toStringList();
     ASSERT_EQ(lines.size(), 21);
-    EXPECT_EQ(lines.last().toStdString(), "... and 4981 more reports");
+    EXPECT_EQ(lines.last().toStdString(), "... и ещё сообщений: 4981");
     EXPECT_TRUE(lines[0].startsWith("Cannot open file \"/nowhere/nnn")) << lines[0].left(80).toStdString();
     EXPECT_TRUE(lines[0].endsWith("nnn.mp3\". File name too long")) << lines[0].right(80).toStdString();
     for (const QString& l : lines) EXPECT_LT(l.size(), 300) << l.left(80).toStdString();
@@ -362,7 +362,7 @@ TEST_F(DesktopBusTest, RepliesAndReportsOfHugeRequestsAreBounded) {
     const QDBusMessage refused = PlayerCall(QStringLiteral("OpenUri"), {QStringLiteral("ftp://") + QString(1 << 20, 'u')});
     ASSERT_EQ(refused.type(), QDBusMessage::ErrorMessage);
     EXPECT_LT(refused.errorMessage().size(), 300);
-    EXPECT_TRUE(refused.errorMessage().contains("only local files")) << refused.errorMessage().left(80).toStdString();
+    EXPECT_TRUE(refused.errorMessage().contains("только локальные файлы")) << refused.errorMessage().left(80).toStdString();
     EXPECT_TRUE(client->interface()->isServiceRegistered(kMprisService).value());
 }
 
@@ -435,7 +435,7 @@ TEST_F(DesktopBusTest, TheTrackListNamesEntriesByIdsThatFollowThem) {
     const QDBusMessage refused =
         TrackListCall(QStringLiteral("AddTrack"), {QStringLiteral("http://example.com/x.mp3"), QVariant::fromValue(noTrack), true});
     EXPECT_EQ(refused.type(), QDBusMessage::ErrorMessage);
-    EXPECT_TRUE(refused.errorMessage().contains("only local files")) << refused.errorMessage().toStdString();
+    EXPECT_TRUE(refused.errorMessage().contains("только локальные файлы")) << refused.errorMessage().toStdString();
     TrackListCall(QStringLiteral("AddTrack"), {QUrl::fromLocalFile(QFile::decodeName(song)).toString(),
                                                QVariant::fromValue(b), true});
     ASSERT_TRUE(Until([&] { return device.FileName() == song; }));

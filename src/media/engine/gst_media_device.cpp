@@ -1,5 +1,6 @@
 #include "media/engine/gst_media_device.h"
 
+#include <QCoreApplication>
 #include <gst/gst.h>
 
 #include <QElapsedTimer>
@@ -29,7 +30,7 @@ constexpr milliseconds kErrorBound{500};
 }  // namespace
 
 QString GstMediaDevice::NoSoundOutputMessage() {
-    return QStringLiteral("Не удалось открыть вывод звука: звуковой сервер не отвечает");
+    return QCoreApplication::translate("Engine", "Не удалось открыть вывод звука: звуковой сервер не отвечает");
 }
 
 GstMediaDevice::GstMediaDevice(PipelineWaveOut* volume, QObject* parent)

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "media/engine/engine_errors.h"
 #include "media/engine/local_only.h"
 #include "media/engine/pipeline_guard.h"
 
@@ -29,7 +30,7 @@ void Read(GstMessage* message, PipelineNews& news, Pipeline::Guard& guard) {
         case GST_MESSAGE_ERROR:
             gst_message_parse_error(message, &error, &debug);
             Diagnose("error", message, error, debug);
-            if (!news.failed && error) news.error = QString::fromUtf8(error->message);
+            if (!news.failed && error) news.error = EngineErrorText(error);
             news.failed = true;
             break;
         case GST_MESSAGE_WARNING:

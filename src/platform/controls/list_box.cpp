@@ -1,5 +1,6 @@
 #include "platform/controls/list_box.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QIdentityProxyModel>
 #include <QStyledItemDelegate>
@@ -12,7 +13,7 @@ namespace ksr {
 
 namespace {
 // Where a row stands, as a reader tells it with the row's name.
-QString RowPlace(int row, int count) { return QStringLiteral("%1 из %2").arg(row + 1).arg(count); }
+QString RowPlace(int row, int count) { return QCoreApplication::translate("Controls", "%1 из %2").arg(row + 1).arg(count); }
 
 // Another model's rows as they are, each telling its place too.
 class PlacedRows : public QIdentityProxyModel {

@@ -1,5 +1,6 @@
 #include "playlist/formats/foreign_entries.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -121,10 +122,10 @@ QString ForeignEntries::Report() const {
     if (left_out_ > 0) {
         QStringList names(schemes_.begin(), schemes_.end());
         std::sort(names.begin(), names.end());
-        why << QStringLiteral("адреса %1: плеер открывает только файлы").arg(names.join(QStringLiteral(", ")));
+        why << QCoreApplication::translate("Playlist", "адреса %1: плеер открывает только файлы").arg(names.join(QStringLiteral(", ")));
     }
-    if (unreadable_ > 0) why << QStringLiteral("неверные записи: %1").arg(unreadable_);
-    return QStringLiteral("Список \"%1\": пропущено записей: %2 (%3).")
+    if (unreadable_ > 0) why << QCoreApplication::translate("Playlist", "неверные записи: %1").arg(unreadable_);
+    return QCoreApplication::translate("Playlist", "Список \"%1\": пропущено записей: %2 (%3).")
         .arg(list_name_)
         .arg(count)
         .arg(why.join(QStringLiteral("; ")));

@@ -1,5 +1,6 @@
 // XSPF: <playlist><trackList><track><location>, through Qt's XML reader, which neither loads
 // external entities nor expands entities without bound.
+#include <QCoreApplication>
 #include <QXmlStreamReader>
 
 #include "playlist/formats/foreign_entries.h"
@@ -38,7 +39,7 @@ bool ReadXspf(const QByteArray& bytes, ForeignEntries& out, QStringList& problem
         }
     }
     if (xml.hasError()) {
-        problems << QStringLiteral("Список \"%1\" (XSPF): ошибка в строке %2: %3; прочитано записей: %4.")
+        problems << QCoreApplication::translate("Playlist", "Список \"%1\" (XSPF): ошибка в строке %2: %3; прочитано записей: %4.")
                         .arg(out.ListName())
                         .arg(xml.lineNumber())
                         .arg(xml.errorString())

@@ -85,7 +85,7 @@ QImage AboutPicture() {
 Tf_about::Tf_about() : QWidget(nullptr, BoxFlags()) {
     setObjectName(QStringLiteral("f_about"));
     DescribeContainer(this);  // a reader meets the shown page's lines, not the hidden ones
-    setWindowTitle(QStringLiteral("О программе..."));
+    setWindowTitle(tr("О программе..."));
     setFixedSize(520, 411);
 
     Shape2 = new TShape(this, QStringLiteral("Shape2"), TShape::Kind::Rectangle);
@@ -97,13 +97,13 @@ Tf_about::Tf_about() : QWidget(nullptr, BoxFlags()) {
     Label25 = new TLabel(this, QStringLiteral("Label25"));
     SetBounds(Label25, 33, 342, 72, 13);
     Label25->SetFont(Tahoma(11, clGray, true));
-    Label25->SetCaption(QStringLiteral("главное"));
+    Label25->SetCaption(tr("главное"));
     Label25->SetTransparent(true);
 
     Label1 = Text(this, "Label1", 176, 374, QString(), Tahoma(11));
     Label2 = Text(this, "Label2", 104, 390, QString(), Tahoma(11));
-    Label8 = Text(this, "Label8", 8, 390, QStringLiteral("Загрузка памяти: "), Tahoma(11));
-    Label6 = Text(this, "Label6", 8, 374, QStringLiteral("Доступная физическая память: "), Tahoma(11));
+    Label8 = Text(this, "Label8", 8, 390, tr("Загрузка памяти: "), Tahoma(11));
+    Label6 = Text(this, "Label6", 8, 374, tr("Доступная физическая память: "), Tahoma(11));
     Shape1 = new TShape(this, QStringLiteral("Shape1"), TShape::Kind::Rectangle);
     SetBounds(Shape1, 9, 368, 504, 1);
     Shape1->SetPen(true, clGray);
@@ -112,15 +112,15 @@ Tf_about::Tf_about() : QWidget(nullptr, BoxFlags()) {
     SetBounds(Image2, 8, 8, 41, 41);
     Image2->SetPicture(ProgramIcon());
     Label3 = Text(this, "Label3", 56, 8, QStringLiteral("KSR 3.1"), Tahoma(19, clWindowText, true));
-    Label4 = Text(this, "Label4", 56, 33, QStringLiteral("Версия 3.1, сборка 2026 года"), Tahoma(13));
+    Label4 = Text(this, "Label4", 56, 33, tr("Версия 3.1, сборка 2026 года"), Tahoma(13));
 
     Shape5 = new TShape(this, QStringLiteral("Shape5"), TShape::Kind::RoundRect);
     SetBounds(Shape5, 424, 376, 89, 25);
     Shape5->SetBrushColor(clWhite);
     Shape5->SetPen(true, clGray);
-    Label14 = Text(this, "Label14", 446, 380, QStringLiteral("Хорошо"), Tahoma(13, clMaroon));
+    Label14 = Text(this, "Label14", 446, 380, tr("Хорошо"), Tahoma(13, clMaroon));
 
-    Label15 = Text(this, "Label15", 0, 342, QStringLiteral("информация"), pageLabel);
+    Label15 = Text(this, "Label15", 0, 342, tr("информация"), pageLabel);
     Label15->move(351 - Label15->width(), 342);  // right-aligned, width fitted to the text
     Label16 = Text(this, "Label16", 480, 112, QStringLiteral("Label16"), Tahoma(11, clGray));
     Label16->hide();
@@ -130,7 +130,7 @@ Tf_about::Tf_about() : QWidget(nullptr, BoxFlags()) {
     SetBounds(Label13, 125, 342, 128, 13);
     Label13->SetFont(pageLabel);
     Label13->SetAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    Label13->SetCaption(QStringLiteral("дополнительно"));
+    Label13->SetCaption(tr("дополнительно"));
     Label13->SetTransparent(true);
 
     Image1 = new TImage(this, QStringLiteral("Image1"));
@@ -138,25 +138,25 @@ Tf_about::Tf_about() : QWidget(nullptr, BoxFlags()) {
     Image1->SetPicture(AboutPicture());
 
     Panel2 = Page(this, "Panel2", 176,
-                  {{QStringLiteral("Персонал компании:"), true},
-                   {QStringLiteral("Руководитель проекта"), false},
-                   {QStringLiteral("Художник скинов"), false},
-                   {QStringLiteral("Инженер по тестированию"), false},
-                   {QStringLiteral("Технический писатель"), false}});
+                  {{tr("Персонал компании:"), true},
+                   {tr("Руководитель проекта"), false},
+                   {tr("Художник скинов"), false},
+                   {tr("Инженер по тестированию"), false},
+                   {tr("Технический писатель"), false}});
     Panel1 = Page(this, "Panel1", 184,
-                  {{QStringLiteral("Команда ksr3.1"), true},
-                   {QStringLiteral("Программирование:"), true},
-                   {QStringLiteral("Ведущий разработчик"), false},
-                   {QStringLiteral("Разработчик воспроизведения"), false},
+                  {{tr("Команда ksr3.1"), true},
+                   {tr("Программирование:"), true},
+                   {tr("Ведущий разработчик"), false},
+                   {tr("Разработчик воспроизведения"), false},
                    {QString(), false},
-                   {QStringLiteral("© Команда ksr3.1, 2026"), true},
-                   {QStringLiteral("Сделано для Linux"), false}});
+                   {tr("© Команда ksr3.1, 2026"), true},
+                   {tr("Сделано для Linux"), false}});
     Panel3 = Page(this, "Panel3", 176,
-                  {{QStringLiteral("Электронная почта:"), true},
-                   {QStringLiteral("office@example.org - организационные вопросы"), false},
-                   {QStringLiteral("dev@example.org - вопросы по программам"), false},
+                  {{tr("Электронная почта:"), true},
+                   {tr("office@example.org - организационные вопросы"), false},
+                   {tr("dev@example.org - вопросы по программам"), false},
                    {QString(), false},
-                   {QStringLiteral("Официальный сайт нашей компании:"), true},
+                   {tr("Официальный сайт нашей компании:"), true},
                    {QStringLiteral("www.example.org"), false}});
 
     for (TLabel* l : {Label25, Label13, Label15, Label14}) {
@@ -236,7 +236,7 @@ void ShowAboutBox() {
 TForm3::TForm3() : QWidget(nullptr, BoxFlags()) {
     setObjectName(QStringLiteral("Form3"));
     DescribeContainer(this);
-    setWindowTitle(QStringLiteral("О программе..."));
+    setWindowTitle(tr("О программе..."));
     setFixedSize(389, 325);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, ToQColor(clBtnFace));
@@ -246,25 +246,25 @@ TForm3::TForm3() : QWidget(nullptr, BoxFlags()) {
     SetBounds(banner, 0, 0, 393, 121);
     banner->SetPicture(AboutPicture().scaled(393, 121));
     Text(this, "Label1", 8, 8, QStringLiteral("2026"), Tahoma(11, clWhite));
-    Text(this, "Label2", 8, 24, QStringLiteral("Команда ksr3.1"), Tahoma(11, clWhite));
+    Text(this, "Label2", 8, 24, tr("Команда ksr3.1"), Tahoma(11, clWhite));
     auto* icon = new TImage(this, QStringLiteral("Image2"));
     SetBounds(icon, 8, 136, 32, 32);
     icon->SetPicture(ProgramIcon());
-    Text(this, "Label3", 56, 136, QStringLiteral("Команда ksr3.1 — KSR 3.1"), Tahoma(11));
-    Text(this, "Label4", 56, 153, QStringLiteral("Версия 3.0"), Tahoma(11));
-    Text(this, "Label5", 56, 169, QStringLiteral("Автор: ведущий разработчик"), Tahoma(11));
-    Text(this, "Label6", 56, 201, QStringLiteral("Сделано для Linux"), Tahoma(11));
-    Text(this, "Label8", 56, 218, QStringLiteral("2026, Команда ksr3.1"), Tahoma(11));
+    Text(this, "Label3", 56, 136, tr("Команда ksr3.1 — KSR 3.1"), Tahoma(11));
+    Text(this, "Label4", 56, 153, tr("Версия 3.0"), Tahoma(11));
+    Text(this, "Label5", 56, 169, tr("Автор: ведущий разработчик"), Tahoma(11));
+    Text(this, "Label6", 56, 201, tr("Сделано для Linux"), Tahoma(11));
+    Text(this, "Label8", 56, 218, tr("2026, Команда ksr3.1"), Tahoma(11));
     auto* line = new TShape(this, QStringLiteral("Shape1"), TShape::Kind::Rectangle);
     SetBounds(line, 9, 272, 369, 1);
     line->SetPen(true, clGray);
-    Text(this, "Label10", 8, 278, QStringLiteral("Доступная физическая память: "), Tahoma(11));
+    Text(this, "Label10", 8, 278, tr("Доступная физическая память: "), Tahoma(11));
     Label7 = Text(this, "Label7", 176, 278, QString(), Tahoma(11));
-    Text(this, "Label11", 8, 294, QStringLiteral("Загрузка памяти: "), Tahoma(11));
+    Text(this, "Label11", 8, 294, tr("Загрузка памяти: "), Tahoma(11));
     Label9 = Text(this, "Label9", 104, 294, QString(), Tahoma(11));
     BitBtn1 = new TBitBtn(this, QStringLiteral("BitBtn1"));
     SetBounds(BitBtn1, 304, 280, 73, 25);
-    BitBtn1->setText(QStringLiteral("ОК"));
+    BitBtn1->setText(tr("ОК"));
     BitBtn1->OnClick = [this] { BitBtn1Click(); };
 }
 

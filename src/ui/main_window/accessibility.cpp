@@ -16,29 +16,29 @@ void TForm1::DescribeControls() {
         const char* key;
     };
     const Button buttons[] = {
-        {BitBtn1, "Воспроизвести", "Пробел"},
-        {BitBtn2, "Стоп", ""},
-        {BitBtn3, "Пауза", "Пробел"},
-        {BitBtn4, "Назад", "←"},
-        {BitBtn5, "Вперед", "→"},
-        {BitBtn6, "В начало", "Home"},
-        {BitBtn7, "В конец", "End"},
-        {BitBtn12, "Открыть файл", "Ctrl+O"},
-        {SpeedButton1, "Закрыть", ""},
-        {SpeedButton2, "Свернуть", ""},
-        {SpeedButton3, "О программе", ""},
-        {SpeedButton4, "Панель скинов и папок", ""},
-        {SpeedButton5, "Панель плейлиста", ""},
-        {SpeedButton6, "Панель видео", ""},
-        {SpeedButton776, "Добавить", ""},
-        {Image12, "О программе", ""},
-        {Label9, "Удалить", "Delete"},
-        {Label10, "Очистить", ""},
-        {Label12, "Сохранить", ""},
-        {Label13, "Загрузить", ""},
+        {BitBtn1, QT_TR_NOOP("Воспроизвести"), QT_TR_NOOP("Пробел")},
+        {BitBtn2, QT_TR_NOOP("Стоп"), ""},
+        {BitBtn3, QT_TR_NOOP("Пауза"), QT_TR_NOOP("Пробел")},
+        {BitBtn4, QT_TR_NOOP("Назад"), "←"},
+        {BitBtn5, QT_TR_NOOP("Вперед"), "→"},
+        {BitBtn6, QT_TR_NOOP("В начало"), "Home"},
+        {BitBtn7, QT_TR_NOOP("В конец"), "End"},
+        {BitBtn12, QT_TR_NOOP("Открыть файл"), "Ctrl+O"},
+        {SpeedButton1, QT_TR_NOOP("Закрыть"), ""},
+        {SpeedButton2, QT_TR_NOOP("Свернуть"), ""},
+        {SpeedButton3, QT_TR_NOOP("О программе"), ""},
+        {SpeedButton4, QT_TR_NOOP("Панель скинов и папок"), ""},
+        {SpeedButton5, QT_TR_NOOP("Панель плейлиста"), ""},
+        {SpeedButton6, QT_TR_NOOP("Панель видео"), ""},
+        {SpeedButton776, QT_TR_NOOP("Добавить"), ""},
+        {Image12, QT_TR_NOOP("О программе"), ""},
+        {Label9, QT_TR_NOOP("Удалить"), "Delete"},
+        {Label10, QT_TR_NOOP("Очистить"), ""},
+        {Label12, QT_TR_NOOP("Сохранить"), ""},
+        {Label13, QT_TR_NOOP("Загрузить"), ""},
     };
     for (const Button& b : buttons) {
-        DescribeButton(b.control, QString::fromUtf8(b.name), QString::fromUtf8(b.key));
+        DescribeButton(b.control, tr(b.name), tr(b.key));
     }
     DescribeContainer(this);
 
@@ -55,7 +55,7 @@ void TForm1::DescribeControls() {
         MoveLeft(Image4, SeekThumbFromPosition(TrackBar1->Position(), TrackBar1->Max()));
         Player.EndSeekDrag();
     };
-    DescribeSlider(Image3, Image4, QStringLiteral("Позиция"), std::move(seek));
+    DescribeSlider(Image3, Image4, tr("Позиция"), std::move(seek));
 
     // In percent of the scale the thumb runs over.
     AccessibleSliderModel volume;
@@ -67,7 +67,7 @@ void TForm1::DescribeControls() {
         MoveLeft(Image10, ClampVolumeThumb(left, Image9->x()));
         SetWaveVolume(VolumeFromThumb(Image10->x(), Image9->x()));
     };
-    DescribeSlider(Image9, Image10, QStringLiteral("Громкость"), std::move(volume));
+    DescribeSlider(Image9, Image10, tr("Громкость"), std::move(volume));
 
     // Tab goes as the eye reads the controls: the transport, the bars, the title panel's buttons,
     // the playlist and its commands; the side panel's lists follow when shown.

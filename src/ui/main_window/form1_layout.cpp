@@ -94,7 +94,7 @@ void TForm1::BuildTitlePanel() {
     SpeedButton6 = MakeSpeedButton(menu, "SpeedButton6", 248, 128, 25, 16, QStringLiteral("V-"), white);
     SpeedButton1 = MakeSpeedButton(menu, "SpeedButton1", 264, 0, 17, 17, QStringLiteral("X"), white);
     SpeedButton2 = MakeSpeedButton(menu, "SpeedButton2", 248, 0, 17, 17, QStringLiteral("_"), white);
-    SpeedButton3 = MakeSpeedButton(menu, "SpeedButton3", 232, 0, 17, 17, QStringLiteral("И"), white);
+    SpeedButton3 = MakeSpeedButton(menu, "SpeedButton3", 232, 0, 17, 17, tr("И"), white);
     Label8 = MakeLabel(menu, "Label8", 2, 139, 64, 13, QString(), white);
     Label8->SetColor(RGBColor(73, 73, 73));
     Label8->SetAutoSize(true);
@@ -110,13 +110,13 @@ void TForm1::BuildTitlePanel() {
 }
 
 void TForm1::BuildTransportButtons() {
-    BitBtn1 = MakeBitBtn(this, "BitBtn1", 26, 45, 45, 43, QStringLiteral("Воспроизвести"), DesignGlyph::Play);
-    BitBtn2 = MakeBitBtn(this, "BitBtn2", 64, 45, 45, 43, QStringLiteral("Стоп"), DesignGlyph::Stop);
-    BitBtn3 = MakeBitBtn(this, "BitBtn3", 104, 45, 45, 43, QStringLiteral("Пауза"), DesignGlyph::Pause);
-    BitBtn4 = MakeBitBtn(this, "BitBtn4", 144, 45, 45, 43, QStringLiteral("Назад"), DesignGlyph::Back);
-    BitBtn5 = MakeBitBtn(this, "BitBtn5", 182, 45, 45, 43, QStringLiteral("Вперед"), DesignGlyph::Next);
-    BitBtn6 = MakeBitBtn(this, "BitBtn6", 222, 45, 45, 43, QStringLiteral("В начало"), DesignGlyph::Begin);
-    BitBtn7 = MakeBitBtn(this, "BitBtn7", 259, 45, 45, 43, QStringLiteral("В конец"), DesignGlyph::End);
+    BitBtn1 = MakeBitBtn(this, "BitBtn1", 26, 45, 45, 43, tr("Воспроизвести"), DesignGlyph::Play);
+    BitBtn2 = MakeBitBtn(this, "BitBtn2", 64, 45, 45, 43, tr("Стоп"), DesignGlyph::Stop);
+    BitBtn3 = MakeBitBtn(this, "BitBtn3", 104, 45, 45, 43, tr("Пауза"), DesignGlyph::Pause);
+    BitBtn4 = MakeBitBtn(this, "BitBtn4", 144, 45, 45, 43, tr("Назад"), DesignGlyph::Back);
+    BitBtn5 = MakeBitBtn(this, "BitBtn5", 182, 45, 45, 43, tr("Вперед"), DesignGlyph::Next);
+    BitBtn6 = MakeBitBtn(this, "BitBtn6", 222, 45, 45, 43, tr("В начало"), DesignGlyph::Begin);
+    BitBtn7 = MakeBitBtn(this, "BitBtn7", 259, 45, 45, 43, tr("В конец"), DesignGlyph::End);
 }
 
 void TForm1::BuildPlaylistPanel() {
@@ -126,10 +126,10 @@ void TForm1::BuildPlaylistPanel() {
     Label5 = MakeLabel(Panel1, "Label5", 133, 259, 81, 10, QString(), Font("Tahoma", 8, clWhite));
     Label5->hide();
     Shape1 = MakeShape(Panel1, "Shape1", TShape::Kind::Rectangle, 112, 272, 169, 40, clBlack);
-    Label13 = MakeLabel(Panel1, "Label13", 171, 293, 43, 13, QStringLiteral("Загр"), command);
-    Label12 = MakeLabel(Panel1, "Label12", 123, 293, 43, 13, QStringLiteral("Сохр"), command);
-    Label10 = MakeLabel(Panel1, "Label10", 174, 277, 43, 13, QStringLiteral("Очист"), command);
-    Label9 = MakeLabel(Panel1, "Label9", 123, 277, 43, 13, QStringLiteral("Удал."), command);
+    Label13 = MakeLabel(Panel1, "Label13", 171, 293, 43, 13, tr("Загр"), command);
+    Label12 = MakeLabel(Panel1, "Label12", 123, 293, 43, 13, tr("Сохр"), command);
+    Label10 = MakeLabel(Panel1, "Label10", 174, 277, 43, 13, tr("Очист"), command);
+    Label9 = MakeLabel(Panel1, "Label9", 123, 277, 43, 13, tr("Удал."), command);
     for (TLabel* l : {Label13, Label12, Label10, Label9}) l->SetAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Image11 = MakeImage(Panel1, "Image11", 224, 248, 65, 76, true, true);
     Shape9 = MakeShape(Panel1, "Shape9", TShape::Kind::Ellipse, -32, 264, 145, 81, clMaroon);
@@ -147,7 +147,7 @@ void TForm1::BuildPlaylistPanel() {
     ListBox1->SetFont(Font("Tahoma", 11, clWhite));
     ListBox1->SetItemHeight(13);
     Panel5 = MakePanel(Panel1, "Panel5", 0, 312, 281, 40, clMaroon);
-    BitBtn12 = MakeBitBtn(Panel1, "BitBtn12", 235, 267, 45, 43, QStringLiteral("Открыть файл"), DesignGlyph::Open);
+    BitBtn12 = MakeBitBtn(Panel1, "BitBtn12", 235, 267, 45, 43, tr("Открыть файл"), DesignGlyph::Open);
 }
 
 void TForm1::BuildRightContainer() {
@@ -190,7 +190,7 @@ void TForm1::BuildRightContainer() {
     auto* fill1 = new QVBoxLayout(TabSheet1);
     fill1->setContentsMargins(0, 0, 0, 0);
     fill1->addWidget(Panel8);
-    SpeedButton776 = MakeSpeedButton(Panel8, "SpeedButton776", 192, 4, 65, 17, QStringLiteral("Добавить"),
+    SpeedButton776 = MakeSpeedButton(Panel8, "SpeedButton776", 192, 4, 65, 17, tr("Добавить"),
                                      Font("MS Sans Serif", 11, clWhite));
     DirectoryListBox1 = new TDirectoryListBox(Panel8, QStringLiteral("DirectoryListBox1"));
     SetBounds(DirectoryListBox1, 1, 24, 168, 99);
@@ -201,8 +201,8 @@ void TForm1::BuildRightContainer() {
     FileListBox1->SetItemHeight(13);
     FileListBox1->Mask = QStringLiteral("*.mp3;*.mid;*.midi;*.wav;*.wma;*.wmv;");
 
-    PageControl1->addTab(TabSheet2, QStringLiteral("Скины"));
-    PageControl1->addTab(TabSheet1, QStringLiteral("Плейлист"));
+    PageControl1->addTab(TabSheet2, tr("Скины"));
+    PageControl1->addTab(TabSheet1, tr("Плейлист"));
     PageControl1->setCurrentWidget(TabSheet2);
 
     stack->addWidget(Panel11);
@@ -214,11 +214,11 @@ void TForm1::BuildRightContainer() {
 
 void TForm1::BuildAuxiliaryControls() {
     // None of these is ever shown; some hold values the handlers work on.
-    Label7 = MakeLabel(this, "Label7", 540, 602, 50, 13, QStringLiteral("выделен7"), Font("MS Sans Serif", 11, clYellow));
-    Label6 = MakeLabel(this, "Label6", 548, 586, 38, 13, QStringLiteral("невыд6"), Font("MS Sans Serif", 11, clWhite));
-    Label3 = MakeLabel(this, "Label3", 432, 604, 23, 11, QStringLiteral("всего"), Font("Tahoma", 9, clGray));
+    Label7 = MakeLabel(this, "Label7", 540, 602, 50, 13, tr("выделен7"), Font("MS Sans Serif", 11, clYellow));
+    Label6 = MakeLabel(this, "Label6", 548, 586, 38, 13, tr("невыд6"), Font("MS Sans Serif", 11, clWhite));
+    Label3 = MakeLabel(this, "Label3", 432, 604, 23, 11, tr("всего"), Font("Tahoma", 9, clGray));
     Label3->SetHint(QStringLiteral("Current length"));
-    Label2 = MakeLabel(this, "Label2", 432, 590, 34, 13, QStringLiteral("сейчас"), Font("Tahoma", 11, clSilver));
+    Label2 = MakeLabel(this, "Label2", 432, 590, 34, 13, tr("сейчас"), Font("Tahoma", 11, clSilver));
     Label2->SetHint(QStringLiteral("Time code"));
     Image7 = MakeImage(this, "Image7", 432, 560, 16, 16);
 
@@ -241,11 +241,11 @@ void TForm1::BuildAuxiliaryControls() {
     Label1->SetHint(QStringLiteral("Video mode"));
     Memo1 = new TMemo(Panel7, QStringLiteral("Memo1"));
     SetBounds(Memo1, 144, 8, 81, 49);
-    BitBtn16 = MakeBitBtn(this, "BitBtn16", 612, 383, 37, 23, QStringLiteral("Удалить"), DesignGlyph::Plain);
-    BitBtn15 = MakeBitBtn(this, "BitBtn15", 612, 407, 37, 23, QStringLiteral("Очистка"), DesignGlyph::Plain);
-    BitBtn18 = MakeBitBtn(this, "BitBtn18", 612, 431, 37, 23, QStringLiteral("Загрузить"), DesignGlyph::Plain);
-    BitBtn19 = MakeBitBtn(this, "BitBtn19", 611, 455, 38, 23, QStringLiteral("Сохранить"), DesignGlyph::Plain);
-    BitBtn8 = MakeBitBtn(this, "BitBtn8", 611, 477, 38, 23, QStringLiteral("Сохранить"), DesignGlyph::Plain);
+    BitBtn16 = MakeBitBtn(this, "BitBtn16", 612, 383, 37, 23, tr("Удалить"), DesignGlyph::Plain);
+    BitBtn15 = MakeBitBtn(this, "BitBtn15", 612, 407, 37, 23, tr("Очистка"), DesignGlyph::Plain);
+    BitBtn18 = MakeBitBtn(this, "BitBtn18", 612, 431, 37, 23, tr("Загрузить"), DesignGlyph::Plain);
+    BitBtn19 = MakeBitBtn(this, "BitBtn19", 611, 455, 38, 23, tr("Сохранить"), DesignGlyph::Plain);
+    BitBtn8 = MakeBitBtn(this, "BitBtn8", 611, 477, 38, 23, tr("Сохранить"), DesignGlyph::Plain);
     Panel2 = MakePanel(this, "Panel2", 440, 520, 8, 8, clBtnFace);
     Panel3 = MakePanel(this, "Panel3", 452, 520, 8, 8, clBtnFace);
     Panel4 = MakePanel(this, "Panel4", 464, 520, 8, 8, clBtnFace);
@@ -257,19 +257,19 @@ void TForm1::BuildAuxiliaryControls() {
     }
 
     OpenDialog1 = new TFileDialog(this, QStringLiteral("OpenDialog1"), TFileDialog::Kind::Open,
-                                  QStringLiteral("Звуковые файлы|*.mp3;*.mid;*.midi;*.wav;*.wma;*.wmv;|Все файлы|*.*"));
+                                  tr("Звуковые файлы|*.mp3;*.mid;*.midi;*.wav;*.wma;*.wmv;|Все файлы|*.*"));
     // The player's own lists first; then the lists of other players, which the load reads too.
     OpenDialog2 = new TFileDialog(this, QStringLiteral("OpenDialog2"), TFileDialog::Kind::Open,
-                                  QStringLiteral("Лист воспроизведения|*.pls|Все плейлисты|*.pls;*.m3u;*.m3u8;*.xspf"));
+                                  tr("Лист воспроизведения|*.pls|Все плейлисты|*.pls;*.m3u;*.m3u8;*.xspf"));
     SaveDialog1 = new TFileDialog(this, QStringLiteral("SaveDialog1"), TFileDialog::Kind::Save,
-                                  QStringLiteral("Лист воспроизведения|*.pls"));
+                                  tr("Лист воспроизведения|*.pls"));
     Timer1 = new TTimer(this, QStringLiteral("Timer1"), 1);
     Timer2 = new TTimer(this, QStringLiteral("Timer2"), 10);
     Timer3 = new TTimer(this, QStringLiteral("Timer3"), 1);
     PopupMenu1 = new TPopupMenu(this, QStringLiteral("PopupMenu1"));
-    PopupMenu1->AddItem(QStringLiteral("N11"), QStringLiteral("Загрузить папку"), [this] { N11Click(); });
-    PopupMenu1->AddItem(QStringLiteral("N1"), QStringLiteral("Загрузить плейлист"), [this] { N1Click(); });
-    PopupMenu1->AddItem(QStringLiteral("N2"), QStringLiteral("Загрузить файл"), [this] { N2Click(); });
+    PopupMenu1->AddItem(QStringLiteral("N11"), tr("Загрузить папку"), [this] { N11Click(); });
+    PopupMenu1->AddItem(QStringLiteral("N1"), tr("Загрузить плейлист"), [this] { N1Click(); });
+    PopupMenu1->AddItem(QStringLiteral("N2"), tr("Загрузить файл"), [this] { N2Click(); });
 }
 
 }  // namespace ksr

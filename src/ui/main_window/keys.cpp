@@ -96,14 +96,14 @@ void TForm1::BindKeys() {
         w->installEventFilter(sidePanel);
     }
 
-    BitBtn1->SetHint(QStringLiteral("Воспроизвести (Пробел)"));
-    BitBtn3->SetHint(QStringLiteral("Пауза (Пробел)"));
-    BitBtn4->SetHint(QStringLiteral("Назад (← на 5 с)"));
-    BitBtn5->SetHint(QStringLiteral("Вперед (→ на 5 с)"));
-    BitBtn6->SetHint(QStringLiteral("В начало (Home)"));
-    BitBtn7->SetHint(QStringLiteral("В конец (End)"));
-    BitBtn12->SetHint(QStringLiteral("Открыть файл (Ctrl+O)"));
-    Label9->SetHint(QStringLiteral("Удалить (Delete)"));
+    BitBtn1->SetHint(tr("Воспроизвести (Пробел)"));
+    BitBtn3->SetHint(tr("Пауза (Пробел)"));
+    BitBtn4->SetHint(tr("Назад (← на 5 с)"));
+    BitBtn5->SetHint(tr("Вперед (→ на 5 с)"));
+    BitBtn6->SetHint(tr("В начало (Home)"));
+    BitBtn7->SetHint(tr("В конец (End)"));
+    BitBtn12->SetHint(tr("Открыть файл (Ctrl+O)"));
+    Label9->SetHint(tr("Удалить (Delete)"));
 }
 
 }  // namespace ksr
