@@ -116,6 +116,14 @@
         <source>В вашей установке GStreamer отсутствует модуль.</source>
         <translation>Your GStreamer installation is missing a plug-in.</translation>
     </message>
+    <message>
+        <source>Файл MIDI больше 16 МБ: не прочитан</source>
+        <translation>MIDI file over 16 MB: not read</translation>
+    </message>
+    <message>
+        <source>Песня MIDI длиннее, чем вмещает длина в миллисекундах (около 596 часов): не воспроизводится</source>
+        <translation>MIDI song longer than a length in milliseconds holds (about 596 hours): not played</translation>
+    </message>
 </context>
 <context>
     <name>KeptPlaylist</name>

@@ -271,6 +271,18 @@ TEST_F(Mp3TagTest, ContentNotNameChoosesTheReader) {
     EXPECT_EQ(device.Length(), 1000);
 }
 
+// What the MIDI reader refuses is said in the interface's words (here the default, Russian):
+// a song it cannot take apart in the engine's own, an oversized file saying which bound.
+TEST(MidiRefusalTest, TheReasonIsInTheInterfacesLanguage) {
+    TempDir dir;
+    const std::string broken = dir.file("broken.mid"), huge = dir.file("huge.mid");
+    WriteBytes(broken, MidiFile(3, 480, {MidiTrack(MidiNote(0, 60) + MidiEndOfTrack())}));
+    WriteBytes(huge, MidiFile(0, 480, {MidiTrack(MidiNote(0, 60) + MidiEndOfTrack())}));
+    ASSERT_EQ(RunCommand({"truncate", "-s", "17M", huge}), 0);
+    EXPECT_EQ(ProbeMedia(Bytes(broken)).refusal, QStringLiteral("Не удалось демультиплексировать поток."));
+    EXPECT_EQ(ProbeMedia(Bytes(huge)).refusal, QStringLiteral("Файл MIDI больше 16 МБ: не прочитан"));
+}
+
 TEST(LargeJunkTest, FourGibibytesOfZerosAreGivenUpAtOnce) {
     TempDir dir;
     const std::string path = dir.file("zeros.mp3");

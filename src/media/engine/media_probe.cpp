@@ -1,6 +1,8 @@
 #include "media/engine/media_probe.h"
 
 #include <gst/gst.h>
+
+#include <QCoreApplication>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -143,6 +145,19 @@ bool MidiCopyAt(const std::vector<unsigned char>& midiCopy, int fromMs, QByteArr
     return true;
 }
 
+namespace {
+// The reader's reason in the interface's language; the first is the engine's own words for a
+// stream it cannot take apart, as its stock text for that error reads.
+QString MidiRefusal(const std::string& why) {
+    const char* text = why == kMidiTooLarge  ? QT_TRANSLATE_NOOP("Engine", "Файл MIDI больше 16 МБ: не прочитан")
+                       : why == kMidiTooLong ? QT_TRANSLATE_NOOP("Engine",
+                                                                 "Песня MIDI длиннее, чем вмещает длина в миллисекундах "
+                                                                 "(около 596 часов): не воспроизводится")
+                                             : QT_TRANSLATE_NOOP("Engine", "Не удалось демультиплексировать поток.");
+    return QCoreApplication::translate("Engine", text);
+}
+}  // namespace
+
 MediaProbe ProbeMedia(const QByteArray& path) {
     MediaProbe probe;
     // Whatever the text looks like, it is a file name, never a URI of its own; a bare name is
@@ -169,10 +184,10 @@ MediaProbe ProbeMedia(const QByteArray& path) {
     if ((n >= 4 && std::memcmp(p, "MThd", 4) == 0) ||
         (n >= 12 && std::memcmp(p, "RIFF", 4) == 0 && std::memcmp(p + 8, "RMID", 4) == 0)) {
         // The engine never sees what starts like MIDI but cannot be read here: its parser might spin.
-        std::string why = "Could not demultiplex stream.";
+        std::string why = kMidiCannotRead;
         const auto song = ReadMidi(*file, &why);
         if (!song) {
-            probe.refusal = QString::fromStdString(why);
+            probe.refusal = MidiRefusal(why);
             return probe;
         }
         probe.kind = MediaKind::Midi;
@@ -182,7 +197,7 @@ MediaProbe ProbeMedia(const QByteArray& path) {
         auto copy = std::make_shared<const std::vector<unsigned char>>(std::move(song->engineFile));
         // The engine only ever sees the clean copy: the file itself might make its parser spin.
         if (!UseCopy(&probe, [&](auto write) { return write(copy->data(), copy->size()); }))
-            probe.refusal = QStringLiteral("Could not demultiplex stream.");
+            probe.refusal = MidiRefusal(kMidiCannotRead);
         probe.midiCopy = std::move(copy);
         return probe;
     }

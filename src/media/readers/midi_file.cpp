@@ -13,11 +13,11 @@ namespace ksr {
 
 namespace {
 
-constexpr char kCannotRead[] = "Could not demultiplex stream.";
+constexpr const char* kCannotRead = kMidiCannotRead;
 constexpr uint32_t kDefaultTempo = 500000;  // µs a quarter
 constexpr int kMaxTracks = 4096;
-constexpr char kTooLarge[] = "MIDI file over 16 MB: not read";
-constexpr char kTooLong[] = "MIDI song longer than a length in milliseconds holds (about 596 hours): not played";
+constexpr const char* kTooLarge = kMidiTooLarge;
+constexpr const char* kTooLong = kMidiTooLong;
 
 uint32_t Be32(const unsigned char* p) {
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);

@@ -27,8 +27,14 @@ struct MidiSong {
     int LengthMs() const;
 };
 
-// Nothing when the bytes are no MIDI file at all; otherwise the song, or the reason in *why
-// (the engine's words for a file it cannot read) when it cannot be played.
+// The reasons ReadMidi gives: the engine's words for a file it cannot read, and the two bounds.
+inline constexpr char kMidiCannotRead[] = "Could not demultiplex stream.";
+inline constexpr char kMidiTooLarge[] = "MIDI file over 16 MB: not read";
+inline constexpr char kMidiTooLong[] =
+    "MIDI song longer than a length in milliseconds holds (about 596 hours): not played";
+
+// Nothing when the bytes are no MIDI file at all; otherwise the song, or one of the reasons
+// above in *why when it cannot be played.
 std::optional<MidiSong> ReadMidi(ByteSource& bytes, std::string* why);
 std::optional<MidiSong> ReadMidi(const unsigned char* data, size_t size, std::string* why);
 
