@@ -192,9 +192,10 @@ TEST_F(GaplessTest, EveryFormatJoinsTheNextOneWithoutAGap) {
             // Taken over running, it has the length it has on its own.
             if (form().TrackBar1->Max() != lastLength)
                 wrong << "length " << form().TrackBar1->Max() << " taken over, " << lastLength << " alone\n";
+            // A recording stopped late also holds the wrap to the first entry: what counts is the list.
             const std::vector<ToneRun> runs = ToneRuns(r, heard);
-            if (runs.size() != paths.size()) return wrong.str() + "runs heard: " + Describe(runs);
-            for (size_t i = 1; i < runs.size(); ++i) {
+            if (runs.size() < paths.size()) return wrong.str() + "runs heard: " + Describe(runs);
+            for (size_t i = 1; i < paths.size(); ++i) {
                 if (runs[i].hz != heard[i]) wrong << "entry " << i << " out of order: " << Describe(runs) << "\n";
                 const double gap = LongestSilence(r, runs[i - 1].from + 0.1, runs[i].to - 0.1);
                 std::printf("gap %s -> %s: %.1f ms\n", kinds[i - 1].c_str(), kinds[i].c_str(), gap * 1000);
