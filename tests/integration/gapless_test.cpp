@@ -220,6 +220,62 @@ TEST_F(GaplessTest, EveryFormatJoinsTheNextOneWithoutAGap) {
     }
 }
 
+// When `hz` first holds over `other` for 30 ms, at or after `from` (seconds; -1: never): the
+// ragged edge where a sound begins counts for nothing.
+double ToneTakesOver(const Recording& r, double hz, double other, double from) {
+    const auto holds = [&](double t) {
+        const double a = Amplitude(r, hz, t, t + 0.01);
+        return a > 0.1 && a > Amplitude(r, other, t, t + 0.01);
+    };
+    for (double t = from; t + 0.04 <= r.seconds(); t += 0.0025)
+        if (holds(t) && holds(t + 0.01) && holds(t + 0.02)) return t + 0.005;
+    return -1;
+}
+
+// A seek in an entry taken over running, whose decoder's delay was cut where it joined, lands
+// where a seek in the same file opened alone does, and both where asked: the decoder puts its
+// delay in front again after a seek. The entry: low tone, high from 1 s to 3 s, low to 4 s; how
+// long the high tone is heard after a seek to 1.5 s tells where it began. A wav, without any
+// delay, shows what the measure itself is off by.
+TEST_F(GaplessTest, ASeekInAnEntryTakenOverLandsWhereItDoesInTheFileAlone) {
+    for (const AudioFormat format : {AudioFormat::Wav, AudioFormat::Wma, AudioFormat::M4a, AudioFormat::Aac}) {
+        SCOPED_TRACE(Extension(format));
+        const std::string a = dir.file("a.wav"), b = dir.file(std::string("b") + Extension(format));
+        MakeTone(a, AudioFormat::Wav, 440, 0.6);
+        MakeAudio(b, format, {{330, 1.0}, {990, 2.0}, {330, 1.0}});
+        double heardHigh[2] = {-1, -1};
+        for (const bool takenOver : {false, true}) {
+            SCOPED_TRACE(takenOver ? "taken over" : "alone");
+            StartPlayer(true);
+            AddEntries({a, b});
+            DoubleClickEntry(takenOver ? 0 : 1);
+            ASSERT_TRUE(WaitUntil(
+                [&] { return Selected() == 1 && engine->Mode() == ModePlaying && engine->Position() > 200; }, 8))
+                << Reports();
+            form().BitBtn3Click();
+            ASSERT_TRUE(WaitUntil([&] { return engine->Mode() == ModePaused; }, 5));
+            form().Player.SeekTo(1500);
+            Recorder recorder(pulse());
+            ASSERT_TRUE(recorder.start());
+            form().BitBtn1Click();
+            const Recording r = StopOnceHeard(recorder, {990, 330}, 2, 0.3);
+            EXPECT_TRUE(reports.isEmpty()) << Reports();
+            const double start = SoundStart(r);
+            ASSERT_GE(start, 0) << "nothing was heard after the seek";
+            EXPECT_GT(Amplitude(r, 990, start + 0.015, start + 0.035), 0.1) << "playback began elsewhere";
+            const double low = ToneTakesOver(r, 330, 990, start);
+            ASSERT_GT(low, start) << Describe(ToneRuns(r, {990, 330}));
+            heardHigh[takenOver] = low - start;
+            TearDown();
+            SetUp();
+        }
+        std::printf("%s: high tone heard %.1f ms after a seek alone, %.1f ms taken over\n", Extension(format),
+                    heardHigh[0] * 1000, heardHigh[1] * 1000);
+        EXPECT_NEAR(heardHigh[1], heardHigh[0], 0.012);
+        EXPECT_NEAR(heardHigh[0], 1.5, 0.012);
+    }
+}
+
 // Entries shorter than the engine's look ahead: each one is asked for its follower before the
 // player has taken it over.
 TEST_F(GaplessTest, VeryShortEntriesJoinAtEveryChange) {

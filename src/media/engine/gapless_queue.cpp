@@ -87,7 +87,9 @@ void GaplessQueue::Attach(GstElement* playbin, GstPad* audioInput, int decoderDe
     }
     // The probe holds a share of the queue: a pipeline left to stop on its own may still call it.
     probe_ = gst_pad_add_probe(
-        audioInput, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
+        audioInput,
+        GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM |
+                        GST_PAD_PROBE_TYPE_EVENT_FLUSH),
         reinterpret_cast<GstPadProbeCallback>(&GaplessQueue::OnAudio),
         new std::shared_ptr<GaplessQueue>(shared_from_this()),
         [](gpointer p) { delete static_cast<std::shared_ptr<GaplessQueue>*>(p); });
@@ -108,6 +110,8 @@ void GaplessQueue::Detach() {
         segment_ = nullptr;
         rate_ = 0;
         cut_ = 0;
+        delay_ = 0;
+        sought_ = false;
         ownDelay_ = 0;
         selfTrimming_ = trims_ = false;
         joining_ = false;
@@ -191,9 +195,7 @@ GstEvent* GaplessQueue::JoinSegment(GstEvent* event) {
     } else if (delay && starts_ >= 2) {
         // The segment of an element that follows starts after the decoder's delay: the sink
         // drops what comes before, and running and stream time both begin at its first sound.
-        segment.start += delay;
-        segment.position = segment.start;
-        if (GST_CLOCK_TIME_IS_VALID(segment.stop) && segment.stop < segment.start) segment.stop = segment.start;
+        SkipDelay(&segment, delay);
     }
     cut_ = 0;
     // The element before ended where its last sample did, not where its container said it
@@ -203,6 +205,27 @@ GstEvent* GaplessQueue::JoinSegment(GstEvent* event) {
     gst_event_set_seqnum(joined, gst_event_get_seqnum(event));
     gst_event_unref(event);
     return joined;
+}
+
+void GaplessQueue::SkipDelay(GstSegment* segment, unsigned long long delay) {
+    segment->start += delay;
+    segment->position = segment->start;
+    if (GST_CLOCK_TIME_IS_VALID(segment->stop) && segment->stop < segment->start) segment->stop = segment->start;
+}
+
+GstEvent* GaplessQueue::SeekSegment(GstEvent* event) const {
+    const GstSegment* in = nullptr;
+    gst_event_parse_segment(event, &in);
+    if (trims_ || delay_ <= 0 || rate_ <= 0 || in->format != GST_FORMAT_TIME || in->rate != 1.0) return event;
+    // After a seek the decoder starts afresh and puts its delay in front of the sound again:
+    // the stream time of the target is where the sound of the target is.
+    GstSegment segment;
+    gst_segment_copy_into(in, &segment);
+    SkipDelay(&segment, gst_util_uint64_scale_int(guint64(delay_), GST_SECOND, rate_));
+    GstEvent* moved = gst_event_new_segment(&segment);
+    gst_event_set_seqnum(moved, gst_event_get_seqnum(event));
+    gst_event_unref(event);
+    return moved;
 }
 
 int GaplessQueue::OnAudio(GstPad* pad, void* raw, void* data) {
@@ -237,6 +260,7 @@ int GaplessQueue::OnAudio(GstPad* pad, void* raw, void* data) {
         // The first start is the pipeline's own element; a later one is the element it ran into.
         // Which decoder the element got was seen as it was plugged, before its data came.
         self->trims_ = std::exchange(self->selfTrimming_, false);
+        self->sought_ = false;
         if (++self->starts_ == 1) {
             self->cut_ = self->ownDelay_;
             self->joining_ = true;
@@ -250,6 +274,10 @@ int GaplessQueue::OnAudio(GstPad* pad, void* raw, void* data) {
             }
             self->changed_.notify_all();
         }
+        self->delay_ = self->cut_;
+        break;
+    case GST_EVENT_FLUSH_STOP:
+        self->sought_ = true;
         break;
     case GST_EVENT_CAPS: {
         GstCaps* caps = nullptr;
@@ -259,9 +287,13 @@ int GaplessQueue::OnAudio(GstPad* pad, void* raw, void* data) {
         break;
     }
     case GST_EVENT_SEGMENT: {
+        const bool sought = std::exchange(self->sought_, false);
         if (self->joining_) {
             self->joining_ = false;
             event = self->JoinSegment(event);
+            GST_PAD_PROBE_INFO_DATA(info) = event;
+        } else if (sought) {
+            event = self->SeekSegment(event);
             GST_PAD_PROBE_INFO_DATA(info) = event;
         }
         const GstSegment* segment = nullptr;

@@ -86,6 +86,9 @@ private:
     // The segment of the element that follows, moved past its decoder's delay and onto the end
     // of the element before (with the lock held).
     _GstEvent* JoinSegment(_GstEvent* segment);
+    // The segment after a seek, moved past the decoder's delay as well (with the lock held).
+    _GstEvent* SeekSegment(_GstEvent* segment) const;
+    static void SkipDelay(_GstSegment* segment, unsigned long long delayNs);
 
     // The streaming thread writes state_, taken_, starts_, turnRunningTime_ and segment_, and
     // reads next_, nextPath_, allow_, prepared_, playbin_ and pad_, always under the lock; the GUI
@@ -104,6 +107,8 @@ private:
     int rate_ = 0;                    // of the audio that now arrives
     int cut_ = 0;                     // the decoder's delay in the element whose segment comes
     int ownDelay_ = 0;                // of the pipeline's own element
+    int delay_ = 0;                   // of the element that now arrives
+    bool sought_ = false;             // flushed by a seek: its next segment is the seek's
     bool selfTrimming_ = false;       // the element being plugged got a decoder that drops its delay
     bool trims_ = false;              // so did the one that now arrives
     bool joining_ = false;            // its segment is still to come
