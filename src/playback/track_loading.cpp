@@ -21,24 +21,14 @@ void Playback::LeaveTrack() {
     device_->Close();
 }
 
-QWidget* Playback::PictureWindow() const { return screen_.pictureWindow ? screen_.pictureWindow() : nullptr; }
-
 void Playback::OpenTrack() {
-    OpenChosenEntry(0, PictureWindow());
+    OpenChosenEntry(0);
     device_->Play();
 }
 
-void Playback::OpenTrackInPanel() {
-    // As the open-file command plays a file; the panel is shown only for a picture.
-    OpenChosenEntry(0, screen_.videoDisplay);
-    const DisplayRectangle picture = device_->GetDisplayRect();
-    if (picture.right > picture.left && picture.bottom > picture.top && screen_.showVideoPanel) screen_.showVideoPanel();
-    PlayThroughVideoPanel();
-}
+void Playback::OpenTrackAt(int ms) { OpenChosenEntry(ms); }
 
-void Playback::OpenTrackAt(int ms) { OpenChosenEntry(ms, PictureWindow()); }
-
-void Playback::OpenChosenEntry(int ms, QWidget* display) {
+void Playback::OpenChosenEntry(int ms) {
     LeaveTrack();
     // Raises the list's index error when nothing is chosen; the device is closed by then.
     State.CurrentFile = playlist_.At(ChosenEntry()).path;
@@ -46,7 +36,7 @@ void Playback::OpenChosenEntry(int ms, QWidget* display) {
     if (shuffle_) order_.Played(*loadedEntry_);
     if (screen_.nameTrack) screen_.nameTrack(NameOf(State.CurrentFile));
     device_->SetFileName(State.CurrentFile);
-    device_->SetDisplay(display);
+    device_->SetDisplay(screen_.pictureWindow ? screen_.pictureWindow() : nullptr);
     device_->Open();
     if (screen_.fitPicture) screen_.fitPicture();
     device_->SetPosition(0);
