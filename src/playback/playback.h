@@ -68,7 +68,7 @@ public:
     // The chosen entry as a file handed over from outside (the command line, a file manager, the
     // desktop's media controls) is played: a picture shows in the video panel, shown for it.
     void OpenTrackInPanel();
-    // The chosen entry opened standing at ms, not playing (a track taken up where it was left);
+    // The chosen entry opened paused at ms, nothing heard (a track taken up where it was left);
     // at or past its end it stands at the start, so the advance does not run on by itself.
     void OpenTrackAt(int ms);
     void OpenFile(const QByteArray& path);

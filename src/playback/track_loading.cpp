@@ -36,7 +36,11 @@ void Playback::OpenTrackInPanel() {
     PlayThroughVideoPanel();
 }
 
-void Playback::OpenTrackAt(int ms) { OpenChosenEntry(ms, PictureWindow()); }
+void Playback::OpenTrackAt(int ms) {
+    OpenChosenEntry(ms, PictureWindow());
+    // Taken up as it was left: paused there, so that the desktop sees the place too.
+    device_->HoldPaused();
+}
 
 void Playback::OpenChosenEntry(int ms, QWidget* display) {
     LeaveTrack();
