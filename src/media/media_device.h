@@ -46,6 +46,9 @@ public:
     virtual void Play() = 0;                 // fails; rewinds first when Position == Length
     virtual void Stop() = 0;                 // fails; position stays
     virtual void Pause() = 0;                // fails; toggles playing <-> paused
+    // Fails; a stopped device stands paused where it is, as if it had played there and been
+    // paused, with nothing heard. At the end of the element it stays stopped.
+    virtual void HoldPaused() = 0;
     virtual void SetPosition(int ms) = 0;    // fails; accurate seek, not playing afterwards
     virtual int Position() = 0;              // 0 ... Length
     virtual int Length() = 0;                // fails; stable for the open element

@@ -8,7 +8,7 @@
 namespace ksr {
 
 // Raised whenever the table, MediaDevice or WaveOutVolume changes.
-inline constexpr int kMediaModuleVersion = 1;
+inline constexpr int kMediaModuleVersion = 2;
 // The name of the entry point, for dlsym.
 inline constexpr const char* kMediaModuleEntry = "ksr_media_module_v1";
 // The module's file name.

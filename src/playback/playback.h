@@ -64,7 +64,7 @@ public:
     // Loading: the chosen entry; a file from the open dialog, which joins the playlist once it
     // opened; the files of a folder, which join it as far as they opened.
     void OpenTrack();
-    // The chosen entry opened standing at ms, not playing (a track taken up where it was left);
+    // The chosen entry opened paused at ms, nothing heard (a track taken up where it was left);
     // at or past its end it stands at the start, so the advance does not run on by itself.
     void OpenTrackAt(int ms);
     void OpenFile(const QByteArray& path);

@@ -26,7 +26,11 @@ void Playback::OpenTrack() {
     device_->Play();
 }
 
-void Playback::OpenTrackAt(int ms) { OpenChosenEntry(ms); }
+void Playback::OpenTrackAt(int ms) {
+    OpenChosenEntry(ms);
+    // Taken up as it was left: paused there, so that the desktop sees the place too.
+    device_->HoldPaused();
+}
 
 void Playback::OpenChosenEntry(int ms) {
     LeaveTrack();

@@ -80,6 +80,7 @@ const std::vector<DeviceCase> kDeviceCases = {
     {"play", [](MediaDevice& d, QWidget&) { return Outcome([&] { d.Play(); return State(d); }); }},
     {"stop", [](MediaDevice& d, QWidget&) { return Outcome([&] { d.Stop(); return State(d); }); }},
     {"pause", [](MediaDevice& d, QWidget&) { return Outcome([&] { d.Pause(); return State(d); }); }},
+    {"hold paused", [](MediaDevice& d, QWidget&) { return Outcome([&] { d.HoldPaused(); return State(d); }); }},
     {"seek", [](MediaDevice& d, QWidget&) { return Outcome([&] { d.SetPosition(500); return State(d); }); }},
     {"length", [](MediaDevice& d, QWidget&) { return Outcome([&] { return std::to_string(d.Length()); }); }},
     {"a refused request leaves it as it was",

@@ -237,13 +237,13 @@ protected:
         int mode = ModeNotReady;      // while it played
         int position = 0;             // read at once after the stop
     };
-    // Plays from where the device stands until the position reads `untilMs` (at most 5 s), then
-    // stops it.
-    HeardRun PlayUntil(int untilMs) {
+    // Plays from where the device stands (by Play, or by Pause from a pause) until the position
+    // reads `untilMs` (at most 5 s), then stops it.
+    HeardRun PlayUntil(int untilMs, bool byPause = false) {
         HeardRun run;
         Recorder recorder(pulse());
         EXPECT_TRUE(recorder.start());
-        device->Play();
+        byPause ? device->Pause() : device->Play();
         EXPECT_TRUE(WaitUntil([&] { return device->Position() >= untilMs; }, 5)) << "it never got to " << untilMs;
         run.mode = device->Mode();
         device->Stop();
@@ -309,6 +309,43 @@ TEST_F(SeekStateTest, SeekWhilePlayingStopsThereAndPlayGoesOnFromThere) {
     EXPECT_EQ(run.mode, ModePlaying);
     ExpectHeardAsFar(run, run.position - 2000);
     EXPECT_GT(Amplitude(run.heard, 990, run.start + 0.02, run.start + 0.1), 0.1) << "it did not go on from 2 s";
+}
+
+// A place taken up paused (as a kept track is), with no pipeline yet or one left elsewhere, reads
+// paused there and goes on from there by Play or by Pause, as from any pause.
+TEST_F(SeekStateTest, AHeldPlaceReadsPausedAndGoesOnFromThere) {
+    struct Case {
+        const char* what;
+        bool playedBefore;
+        bool byPause;
+    };
+    // 330 Hz up to 2 s, 990 Hz after: what plays after the hold tells where it went.
+    const std::string path = dir.file("steps.wav");
+    MakeAudio(path, AudioFormat::Wav, {{330, 2.0}, {990, 1.0}});
+    for (const Case& c : {Case{"just opened, Play", false, false}, Case{"just opened, Pause", false, true},
+                          Case{"played elsewhere, Play", true, false}, Case{"played elsewhere, Pause", true, true}}) {
+        SCOPED_TRACE(c.what);
+        OpenFile(path);
+        if (c.playedBefore) {
+            device->Play();
+            ASSERT_TRUE(WaitUntil([&] { return device->Position() > 300; }, 5));
+            device->Stop();
+        }
+        device->SetPosition(2000);
+        device->HoldPaused();
+        Pass(0.3);
+        EXPECT_EQ(device->Mode(), ModePaused);
+        EXPECT_EQ(device->Position(), 2000);
+        const HeardRun run = PlayUntil(2400, c.byPause);
+        EXPECT_EQ(run.mode, ModePlaying);
+        ExpectHeardAsFar(run, run.position - 2000);
+        EXPECT_GT(Amplitude(run.heard, 990, run.start + 0.02, run.start + 0.1), 0.1) << "it did not go on from 2 s";
+        // At the end there is nothing to hold: it stays stopped, and Play starts over.
+        device->SetPosition(device->Length());
+        device->HoldPaused();
+        EXPECT_EQ(device->Mode(), ModeStopped);
+        device->Close();
+    }
 }
 
 TEST_F(SeekStateTest, OutOfRangeSeeksClampAndPlayAtTheEndStartsOver) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The playlist kept across starts: left by the close button and by SIGTERM, taken up at the next
-# start without arguments at the entry and place it was left, paused; a deleted entry, broken kept
-# files, --fresh and a start with files. A private X server, session bus and sound server.
+# start without arguments at the entry and place it was left, paused (as MPRIS sees it too); a
+# deleted entry, broken kept files, --fresh and a start with files. A private X server, session bus and sound server.
 set -u
 . "$(dirname "$0")/lib.sh"
 ksr_e2e_init_with_sound || exit 1
@@ -59,6 +59,8 @@ wait_output "PC metadata xesam:title" b.wav 15 && pass "the kept entry is opened
 check_eq "$(entry)" 1 "it is the same row"
 sleep 1.5
 [ "$(PC status)" != Playing ] && pass "and not playing" || fail "it plays by itself"
+check_eq "$(PC status)" Paused "it stands paused"
+within "$(ms)" "$left" 100 && pass "at the kept place before Play" || fail "position $(ms) before Play, left at $left"
 kill "$REC_PID"; wait "$REC_PID" 2>/dev/null
 check_eq "$(pitches_heard "$E2E_TMP/quiet.raw")" "" "nothing heard after the restore"
 check_eq "$(reports)" 0 "nothing reported"
@@ -74,8 +76,12 @@ term=$(kept position)
 [ "$term" -ge "$((left + 1500))" ] && pass "SIGTERM keeps the place reached" || fail "kept $term after SIGTERM, left at $left"
 ksr_start
 wait_output "PC metadata xesam:title" b.wav 15 || fail "no restore after SIGTERM"
-PC play
-wait_output "PC status" Playing 5 || fail "Play after the restore"
+check_eq "$(PC status)" Paused "paused after SIGTERM"
+within "$(ms)" "$term" 5 && pass "at the place SIGTERM left" || fail "position $(ms) before Space, kept $term"
+# Space goes on as from any pause.
+WIN=$(wait_window "b.wav - KSR3.1" 10) && keyboard_to_main || fail "the main window did not get the keyboard"
+xdotool key space
+wait_output "PC status" Playing 5 || fail "Space after the restore"
 [ "$(ms)" -ge "$term" ] && pass "taken up where SIGTERM left it" || fail "position $(ms), kept $term"
 kill -TERM "$KSR_PID"; wait_exit "$KSR_PID" 10
 

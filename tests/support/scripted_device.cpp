@@ -66,6 +66,13 @@ void ScriptedDevice::Pause() {
     }
 }
 
+void ScriptedDevice::HoldPaused() {
+    RequireOpen();
+    Note("Hold");
+    stopped_by_itself_ = false;
+    if (mode_ == ModeStopped && position_ < length_) mode_ = ModePaused;
+}
+
 void ScriptedDevice::SetPosition(int ms) {
     RequireOpen();
     Note("Seek " + std::to_string(ms));

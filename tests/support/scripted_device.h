@@ -22,7 +22,7 @@ class ScriptedDevice : public MediaDevice {
 public:
     // Media by path; a path not in the table fails to open with "File not found".
     std::map<QByteArray, ScriptedMedium> media;
-    // Every request, in order, e.g. "Open a.mp3", "Play", "Seek 0", "Stop", "Pause", "Close".
+    // Every request, in order, e.g. "Open a.mp3", "Play", "Seek 0", "Stop", "Pause", "Hold", "Close".
     std::vector<std::string> log;
     // When set, Open also needs the path to name an existing file, a bare name in the current
     // directory at the moment of opening (as the real device resolves it).
@@ -42,6 +42,7 @@ public:
     void Play() override;
     void Stop() override;
     void Pause() override;
+    void HoldPaused() override;
     void SetPosition(int ms) override;
     int Position() override { return position_; }
     int Length() override;

@@ -243,18 +243,18 @@ TEST_F(PlaybackCoreTest, AFailingOpenLeavesThePlaylistAsItWas) {
     EXPECT_EQ(player.Position.Max(), 800);
 }
 
-// A track taken up where it was left stands there without playing, and the ticks leave it so;
+// A track taken up where it was left stands there paused, and the ticks leave it so;
 // a place at or past its end would be an end of track, so it stands at its start instead.
-TEST_F(PlaybackCoreTest, ATrackOpenedAtAPlaceStandsThereNotPlaying) {
+TEST_F(PlaybackCoreTest, ATrackOpenedAtAPlaceStandsTherePaused) {
     struct Case {
         int at;
         int stands;
         Log log;
     } const cases[] = {
-        {400, 400, {"Open /m/b.mp3", "Seek 0", "Seek 400"}},  // nothing open yet to close
-        {0, 0, {"Close", "Open /m/b.mp3", "Seek 0"}},
-        {1000, 0, {"Close", "Open /m/b.mp3", "Seek 0"}},
-        {5000, 0, {"Close", "Open /m/b.mp3", "Seek 0"}},
+        {400, 400, {"Open /m/b.mp3", "Seek 0", "Seek 400", "Hold"}},  // nothing open yet to close
+        {0, 0, {"Close", "Open /m/b.mp3", "Seek 0", "Hold"}},
+        {1000, 0, {"Close", "Open /m/b.mp3", "Seek 0", "Hold"}},
+        {5000, 0, {"Close", "Open /m/b.mp3", "Seek 0", "Hold"}},
     };
     Add("/m/a.mp3", 1000);
     Add("/m/b.mp3", 1000);
@@ -264,7 +264,7 @@ TEST_F(PlaybackCoreTest, ATrackOpenedAtAPlaceStandsThereNotPlaying) {
         player.OpenTrackAt(c.at);
         EXPECT_EQ(device.log, c.log) << c.at;
         for (int i = 0; i < 3; ++i) Tick();
-        EXPECT_NE(device.Mode(), ModePlaying) << c.at;
+        EXPECT_EQ(device.Mode(), ModePaused) << c.at;
         EXPECT_EQ(device.Position(), c.stands) << c.at;
         EXPECT_EQ(player.Position.Position(), c.stands) << c.at;
         EXPECT_EQ(chosen, 1) << c.at;

@@ -176,8 +176,18 @@ void GstMediaDevice::Pause() {
     }
 }
 
+void GstMediaDevice::HoldPaused() {
+    BeginRequest(Request::Pause);
+    if (mode_ != ModeStopped || position_.At() >= length_) return;
+    // A MIDI pipeline only plays on from where it stands: Play builds one from the place.
+    if (midi_copy_ && pipeline_ && pipeline_at_ != position_.At()) DestroyPipeline();
+    mode_ = ModePaused;
+}
+
 bool GstMediaDevice::Resume() {
     if (!pipeline_) return false;
+    // A held place may still wait for its seek.
+    IssueSeek();
     pipeline_->SetStateSoon(Pipeline::State::Playing);
     mode_ = ModePlaying;
     return true;

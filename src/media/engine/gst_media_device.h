@@ -44,6 +44,7 @@ public:
     void Play() override;
     void Stop() override;
     void Pause() override;
+    void HoldPaused() override;
     void SetPosition(int ms) override;
     int Position() override;
     int Length() override;

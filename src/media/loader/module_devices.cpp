@@ -123,6 +123,7 @@ void ModuleMediaDevice::Play() {
 }
 void ModuleMediaDevice::Stop() { EngineOrFail().Stop(); }
 void ModuleMediaDevice::Pause() { EngineOrFail().Pause(); }
+void ModuleMediaDevice::HoldPaused() { EngineOrFail().HoldPaused(); }
 void ModuleMediaDevice::SetPosition(int ms) { EngineOrFail().SetPosition(ms); }
 int ModuleMediaDevice::Length() { return EngineOrFail().Length(); }
 
