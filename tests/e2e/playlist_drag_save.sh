@@ -19,8 +19,14 @@ for s in 1 2 3 4 5 6; do xdotool mousemove $LX $((LY + 13 + 6 + 5 * s)); sleep 0
 xdotool mouseup 1
 
 # "Сохр" (Label12 at (123, 293) in the panel): the save dialog, a name without the extension.
-xdotool mousemove $((X + 24 + 123 + 20)) $((Y + 169 + 293 + 6)) click 1
-if DLG=$(wait_window "Сохранить как" 30); then
+# On a loaded machine a click that comes while the load dialog is still going away can be lost:
+# it is given again (a dialog already up is modal, so a second click opens no second one).
+DLG=""
+for try in 1 2 3; do
+  xdotool mousemove $((X + 24 + 123 + 20)) $((Y + 169 + 293 + 6)) click 1
+  DLG=$(wait_window "Сохранить как" 10) && break
+done
+if [ -n "$DLG" ]; then
   pass "Сохр opens the save dialog"
   dialog_enter "$DLG" "$E2E_TMP/saved" || fail "the save dialog did not take the name"
 else
