@@ -9,7 +9,8 @@
 #   launch with a file to the first sound    against mpv and gst-play-1.0 launched with the same file
 #   Play on a loaded track to the first sound against mpv's and gst-play-1.0's resume from a pause
 #   GUI thread blocked by a held step        640 x 480 wmv (bench_held_step, in the player itself)
-#   resident memory while playing            mp3, wav, wma against playbin; 640 x 480 wmv against gst-play-1.0
+#   resident memory while playing            mp3, wav, wma against playbin; 640 x 480 wmv, its picture
+#                                            shown, against gst-play-1.0 showing it
 #   idle CPU and memory, window open         against the bare Qt window
 # Sound is heard on a private PulseAudio null sink, pictures on a private Xvfb. It prints; it never
 # passes or fails. Usage: bench/floors.sh [path/to/ksr]   (ROUNDS, PLAY_SECONDS, IDLE_SECONDS;
@@ -257,8 +258,8 @@ fi
 
 # Resident and anonymous memory (MB) by the kernel's rollup of the process's mappings.
 rollup_mb() { awk '/^Rss:/ { r = $2 } /^Anonymous:/ { a = $2 } END { if (r == "") print "none none"; else printf "%.1f %.1f\n", r / 1024, a / 1024 }' "/proc/$1/smaps_rollup" 2>/dev/null || echo "none none"; }
-# The wmv playing, given as a file manager gives it, alternating with gst-play-1.0 showing it in
-# a window of its own.
+# The wmv playing with its picture shown, alternating with gst-play-1.0 showing it in a window of
+# its own: the player is given the file as a file manager gives it, so the video panel shows it.
 wmv_memory() {
   local r k=() g=() ka=() ga=() rss anon
   for r in 1 2 3; do
@@ -272,7 +273,7 @@ wmv_memory() {
   FIG[anon_wmv]=$(median "${ka[@]}"); FLOOR[anon_wmv]=$(median "${ga[@]}")
 }
 wmv_rows() {
-  row "resident memory playing the wmv (MB)" "${FIG[rss_wmv]}" "${FLOOR[rss_wmv]}" "$(ratio "${FIG[rss_wmv]}" "${FLOOR[rss_wmv]}")"
+  row "resident memory playing the wmv, shown (MB)" "${FIG[rss_wmv]}" "${FLOOR[rss_wmv]}" "$(ratio "${FIG[rss_wmv]}" "${FLOOR[rss_wmv]}")"
   row "  of it anonymous (MB)" "${FIG[anon_wmv]}" "${FLOOR[anon_wmv]}" "$(ratio "${FIG[anon_wmv]}" "${FLOOR[anon_wmv]}")"
 }
 if [ -n "${WMV_ONLY:-}" ]; then
@@ -453,10 +454,7 @@ done
 record; sleep 0.5
 
 # --- memory while playing the wmv ---------------------------------------------------------------
-gst-play-1.0 --no-interactive -q --videosink=ximagesink "$T/video.wmv" </dev/null >/dev/null 2>&1 & GP=$!; E2E_PIDS+=($GP)
-sleep 4; FLOOR[rss_wmv]=$(rss_mb $GP); stop_pid $GP
-ksr_with_playlist "$T/video.wmv" || exit 1
-double_click_row 0; sleep 4; FIG[rss_wmv]=$(rss_mb "$KSR_PID"); stop_pid "$KSR_PID"
+wmv_memory
 
 # --- silence at an automatic track change -------------------------------------------------------
 gap_figures
@@ -485,6 +483,6 @@ first_sound_rows
 row "held step, wmv: GUI blocked mean (ms)" "${FIG[held_mean]}" "-" "-"
 row "held step, wmv: GUI blocked worst (ms)" "${FIG[held_worst]}" "-" "-"
 row "resident memory idle (MB), vs bare Qt window" "${FIG[idle_rss]}" "${FLOOR[idle_rss]:--}" "$(ratio "${FIG[idle_rss]}" "${FLOOR[idle_rss]:-none}")"
-row "resident memory playing the wmv (MB)" "${FIG[rss_wmv]}" "${FLOOR[rss_wmv]}" "$(ratio "${FIG[rss_wmv]}" "${FLOOR[rss_wmv]}")"
+wmv_rows
 row "idle CPU over ${IDLE_SECONDS} s, window open (s)" "${FIG[idle]}" "${FLOOR[idle]}" "-"
 echo "(floors: bare Qt window; gst-launch-1.0 playbin; gst-play-1.0; gst-play-1.0 --gapless; mpv; recorder latency is in both sides)"

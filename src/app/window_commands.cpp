@@ -69,6 +69,13 @@ void WindowCommands::StartEntry(int index) {
     Dispatch([this] { form_->ListBox1DblClick(); });
 }
 
+void WindowCommands::StartHandedEntry(int index) {
+    if (index < 0 || index >= form_->Entries.Count()) return;
+    form_->ListBox1->SetItemIndex(index);
+    // As the open-file command plays its file: a video shows in the video panel at once.
+    Dispatch([this] { form_->OpenHandedTrack(); });
+}
+
 void WindowCommands::Raise() {
     TForm1* f = form_;
     if (f->isMinimized()) f->showNormal();

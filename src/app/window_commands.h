@@ -20,6 +20,7 @@ public:
     int Add(const QByteArray& path, QStringList& reports) override;
     int EntryCount() override;
     void StartEntry(int index) override;
+    void StartHandedEntry(int index) override;
     void Raise() override;
     void Quit() override;
     PlaybackStatus Status() override;

@@ -44,7 +44,7 @@ QStringList TakeArguments(PlayerCommands& player, const QList<QByteArray>& paths
     for (const QByteArray& path : paths) added += TakeArgument(player, path, reports);
     if (!enqueue && added > 0) {
         PlayerCommands* target = &player;
-        QTimer::singleShot(0, QCoreApplication::instance(), [target, first] { target->StartEntry(first); });
+        QTimer::singleShot(0, QCoreApplication::instance(), [target, first] { target->StartHandedEntry(first); });
     }
     return reports;
 }

@@ -46,6 +46,8 @@ public:
     virtual int EntryCount() = 0;
     // Starts an entry as a double-click on its row does.
     virtual void StartEntry(int index) = 0;
+    // Starts an entry that was handed over from outside (arguments, a second launch, OpenUri).
+    virtual void StartHandedEntry(int index) { StartEntry(index); }
 
     virtual void Raise() = 0;
     virtual void Quit() = 0;         // as the window's close button

@@ -100,7 +100,7 @@ void RequestQueue::Start() {
     startEntry_ = -1;
     if (entry < 0 || !player_) return;
     sinceStart_.start();
-    player_->StartEntry(entry);
+    player_->StartHandedEntry(entry);
     emit Changed();
 }
 

@@ -34,6 +34,7 @@ struct PlaybackScreen {
     std::function<void(int)> chooseEntry;
     std::function<void()> chooseLastEntry;
     std::function<void()> fitPicture;  // after each Open: the window places the picture
+    std::function<void()> showVideoPanel;  // as its toggle shows it; nothing when it is shown
     std::function<void(const QString&)> nameTrack;
 };
 
@@ -64,6 +65,9 @@ public:
     // Loading: the chosen entry; a file from the open dialog, which joins the playlist once it
     // opened; the files of a folder, which join it as far as they opened.
     void OpenTrack();
+    // The chosen entry as a file handed over from outside (the command line, a file manager, the
+    // desktop's media controls) is played: a picture shows in the video panel, shown for it.
+    void OpenTrackInPanel();
     // The chosen entry opened paused at ms, nothing heard (a track taken up where it was left);
     // at or past its end it stands at the start, so the advance does not run on by itself.
     void OpenTrackAt(int ms);
@@ -109,7 +113,8 @@ public:
 private:
     // The one place the track's own state starts again, before a track is loaded.
     void LeaveTrack();
-    void OpenChosenEntry(int ms);
+    void OpenChosenEntry(int ms, QWidget* display);
+    QWidget* PictureWindow() const;
     int ChosenEntry() const { return screen_.chosenEntry ? screen_.chosenEntry() : -1; }
     void PlayThroughVideoPanel();
     void FollowPlaylist();

@@ -21,18 +21,28 @@ void Playback::LeaveTrack() {
     device_->Close();
 }
 
+QWidget* Playback::PictureWindow() const { return screen_.pictureWindow ? screen_.pictureWindow() : nullptr; }
+
 void Playback::OpenTrack() {
-    OpenChosenEntry(0);
+    OpenChosenEntry(0, PictureWindow());
     device_->Play();
 }
 
+void Playback::OpenTrackInPanel() {
+    // As the open-file command plays a file; the panel is shown only for a picture.
+    OpenChosenEntry(0, screen_.videoDisplay);
+    const DisplayRectangle picture = device_->GetDisplayRect();
+    if (picture.right > picture.left && picture.bottom > picture.top && screen_.showVideoPanel) screen_.showVideoPanel();
+    PlayThroughVideoPanel();
+}
+
 void Playback::OpenTrackAt(int ms) {
-    OpenChosenEntry(ms);
+    OpenChosenEntry(ms, PictureWindow());
     // Taken up as it was left: paused there, so that the desktop sees the place too.
     device_->HoldPaused();
 }
 
-void Playback::OpenChosenEntry(int ms) {
+void Playback::OpenChosenEntry(int ms, QWidget* display) {
     LeaveTrack();
     // Raises the list's index error when nothing is chosen; the device is closed by then.
     State.CurrentFile = playlist_.At(ChosenEntry()).path;
@@ -40,7 +50,7 @@ void Playback::OpenChosenEntry(int ms) {
     if (shuffle_) order_.Played(*loadedEntry_);
     if (screen_.nameTrack) screen_.nameTrack(NameOf(State.CurrentFile));
     device_->SetFileName(State.CurrentFile);
-    device_->SetDisplay(screen_.pictureWindow ? screen_.pictureWindow() : nullptr);
+    device_->SetDisplay(display);
     device_->Open();
     if (screen_.fitPicture) screen_.fitPicture();
     device_->SetPosition(0);

@@ -1,5 +1,6 @@
 // Measures screenshots for the end-to-end tests; prints one number.
 //   picture_check maroon <png> x y w h           pixels exactly clMaroon in the rectangle
+//   picture_check near <png> x y w h RRGGBB      pixels within 40 of that colour in each channel
 //   picture_check halved <big.png> x y <small.png> x y w h
 //                                                mean difference (0..255) between the small picture and
 //                                                the big one reduced 2:1 by averaging, over w x h
@@ -34,6 +35,21 @@ int main(int argc, char** argv) {
         long n = 0;
         for (int y = y0; y < y0 + h; ++y)
             for (int x = x0; x < x0 + w; ++x) n += img.valid(x, y) && img.pixel(x, y) == qRgb(128, 0, 0);
+        std::printf("%ld\n", n);
+        return 0;
+    }
+    if (cmd == "near" && argc == 8) {
+        const QImage img = Load(argv[2]);
+        const int x0 = Arg(argv, 3), y0 = Arg(argv, 4), w = Arg(argv, 5), h = Arg(argv, 6);
+        const QRgb want = QRgb(std::strtoul(argv[7], nullptr, 16));
+        long n = 0;
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x) {
+                if (!img.valid(x, y)) continue;
+                const QRgb c = img.pixel(x, y);
+                n += std::abs(qRed(c) - qRed(want)) <= 40 && std::abs(qGreen(c) - qGreen(want)) <= 40 &&
+                     std::abs(qBlue(c) - qBlue(want)) <= 40;
+            }
         std::printf("%ld\n", n);
         return 0;
     }

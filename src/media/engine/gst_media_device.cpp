@@ -146,6 +146,12 @@ void GstMediaDevice::OpenWithEngine(std::optional<int> readerMs) {
         video_height_ = size->second;
         has_video_ = true;
     }
+    picture_alone_ = has_video_ && !pipeline_->HasSound();
+    if (picture_alone_) {
+        pipeline_->DecodeEveryPicture();
+        // What the decoder was not given meanwhile comes from a seek back to the start.
+        if (!frames_->wanted) SeekPipeline(0);
+    }
     mode_ = ModeStopped;
     open_ = true;
     gapless_->AllowTurn(!has_video_);
@@ -184,6 +190,7 @@ void GstMediaDevice::Close() {
     engine_copy_.reset();
     midi_copy_.reset();
     delete surface_.data();
+    frames_->wanted = false;
     {
         std::lock_guard lock(frames_->mutex);
         frames_->image = QImage();
@@ -196,6 +203,7 @@ void GstMediaDevice::Close() {
     length_ = 0;
     position_.Set(0);
     has_video_ = false;
+    picture_alone_ = false;
     video_width_ = video_height_ = 0;
     rect_ = {};
     stopped_by_itself_ = false;
@@ -207,6 +215,8 @@ bool GstMediaDevice::BuildPipeline(int from) {
     setup.file = location_;
     setup.gains = volume_ ? volume_->Read() : kFullVolume;
     setup.frames = frames_;
+    // The decoders start only if the picture can be seen; FollowSight follows it from then on.
+    frames_->wanted = PictureSeen();
     setup.next = gapless_;
     pipeline_from_ = 0;
     if (midi_copy_ && from > 0) {
@@ -225,8 +235,10 @@ bool GstMediaDevice::BuildPipeline(int from) {
     setup.seekTable = seek_table_;
     setup.decoderDelaySamples = decoder_delay_;
     pipeline_ = Pipeline::Build(setup);
+    if (pipeline_ && picture_alone_) pipeline_->DecodeEveryPicture();
     pipeline_at_ = -1;
     if (pipeline_) gapless_->AllowTurn(!has_video_);
+    SizePicture();
     return bool(pipeline_);
 }
 

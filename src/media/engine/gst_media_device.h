@@ -57,6 +57,8 @@ public:
     // Whether the open element has a picture, and the widget it is painted in (null without).
     bool HasPicture() const { return open_ && has_video_; }
     QWidget* PictureWidget() const;
+    // Pictures the engine decoded for this device so far (none while nobody can see them).
+    uint64_t DecodedPictures() const;
     // The text of the report that no sound output could be opened.
     static QString NoSoundOutputMessage();
 
@@ -99,6 +101,13 @@ private:
     int QueryPosition();
     void ApplyGains(uint32_t value);
     void PlacePicture();
+    // The pipeline scales the picture to the size it is painted at.
+    void SizePicture();
+    // Whether the picture could be seen now: the widget it is painted in, or the display.
+    bool PictureSeen() const;
+    // Decodes the picture while it can be seen; once it can again, the picture where the element
+    // stands comes at once, not at the stream's next key frame.
+    void FollowSight();
 
     // Every field is the GUI thread's alone; what the engine's threads share is in the pipeline
     // and in the gapless queue, behind their own locks.
@@ -123,6 +132,7 @@ private:
     ElementPosition position_;
     bool stopped_by_itself_ = false;
     bool has_video_ = false;
+    bool picture_alone_ = false;  // the open element has a picture and no sound
     int video_width_ = 0, video_height_ = 0;
     DisplayRectangle rect_;
     bool told_no_sound_ = false;

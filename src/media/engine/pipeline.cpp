@@ -107,7 +107,13 @@ std::unique_ptr<Pipeline> Pipeline::Build(const Setup& setup) {
                               GConnectFlags(0));
     }
     g_object_set(playbin, "audio-sink", bin, nullptr);
-    g_object_set(playbin, "video-sink", MakeVideoSink(setup.frames), nullptr);
+    self->video_sink_ = MakeVideoSink(setup.frames);
+    g_object_set(playbin, "video-sink", self->video_sink_, nullptr);
+    self->video_ = std::make_shared<VideoStream>();
+    self->video_->frames = setup.frames;
+    g_signal_connect_data(playbin, "element-setup", G_CALLBACK(WatchVideoDecoder),
+                          new std::shared_ptr<VideoStream>(self->video_),
+                          &DeleteSharedClosure<VideoStream, GClosure>, GConnectFlags(0));
 
     GstBus* bus = gst_element_get_bus(playbin);
     gst_bus_set_sync_handler(bus, &KeepOnlyWhatWeRead, nullptr, nullptr);
@@ -209,15 +215,41 @@ std::optional<std::pair<int, int>> Pipeline::VideoSize() {
     if (videos <= 0) return std::nullopt;
     GstPad* pad = nullptr;
     g_signal_emit_by_name(playbin_, "get-video-pad", 0, &pad);
-    if (!pad) return std::nullopt;
     std::optional<std::pair<int, int>> size;
-    if (GstCaps* caps = gst_pad_get_current_caps(pad)) {
+    if (GstCaps* caps = pad ? gst_pad_get_current_caps(pad) : nullptr) {
         GstVideoInfo info;
         if (gst_video_info_from_caps(&info, caps)) size.emplace(GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info));
         gst_caps_unref(caps);
     }
-    gst_object_unref(pad);
-    return size;
+    if (pad) gst_object_unref(pad);
+    // Nothing decoded yet (the picture is not wanted): the size its decoder was told.
+    return size ? size : video_->Size();
+}
+
+bool Pipeline::HasSound() {
+    gint audios = 0;
+    g_object_get(playbin_, "n-audio", &audios, nullptr);
+    return audios > 0;
+}
+
+void Pipeline::SetPictureSize(int width, int height) {
+    GstCaps* caps = gst_caps_from_string(kVideoSinkFormat);
+    if (width > 0 && height > 0)
+        gst_caps_set_simple(caps, "width", G_TYPE_INT, width, "height", G_TYPE_INT, height, "pixel-aspect-ratio",
+                            GST_TYPE_FRACTION, 1, 1, nullptr);
+    GstCaps* before = nullptr;
+    g_object_get(video_sink_, "caps", &before, nullptr);
+    const bool same = before && gst_caps_is_equal(before, caps);
+    if (before) gst_caps_unref(before);
+    if (!same) {
+        g_object_set(video_sink_, "caps", caps, nullptr);
+        // The converter in front of the sink takes up the new size with its next frame.
+        if (GstPad* pad = gst_element_get_static_pad(video_sink_, "sink")) {
+            gst_pad_push_event(pad, gst_event_new_reconfigure());
+            gst_object_unref(pad);
+        }
+    }
+    gst_caps_unref(caps);
 }
 
 void Pipeline::SetGains(uint32_t value) {

@@ -76,8 +76,15 @@ public:
     std::optional<int> DurationMs();
     // Width and height of the first video stream, once prerolled; nothing without a picture.
     std::optional<std::pair<int, int>> VideoSize();
+    // Whether it has a sound stream, once prerolled.
+    bool HasSound();
+    // The picture is decoded whether seen or not (an element with nothing but a picture).
+    void DecodeEveryPicture() { video_->alone = true; }
 
     void SetGains(uint32_t value);
+    // The size the picture is painted at (device pixels): it is scaled to it before it is
+    // handed over, so no frame bigger than that is kept. 0 x 0: its own size.
+    void SetPictureSize(int width, int height);
     // What the bus holds; with untilError, waits that long for an error (or a change of the
     // duration) if none is there yet.
     PipelineNews TakeNews(std::chrono::milliseconds untilError = std::chrono::milliseconds(0));
@@ -100,7 +107,9 @@ private:
     // refused_soon_ (the worker, atomic).
     _GstElement* playbin_ = nullptr;
     _GstElement* mix_ = nullptr;
+    _GstElement* video_sink_ = nullptr;  // playbin's
     std::shared_ptr<Guard> guard_;
+    std::shared_ptr<VideoStream> video_;
     bool sound_output_ = false;
     bool seeking_ = false;
     int offset_ms_ = 0;

@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
+#include <cstring>
+
 #include "media/engine/glib_shares.h"
 
 namespace ksr {
@@ -62,14 +64,68 @@ GstFlowReturn Deliver(GstAppSink* sink, gpointer data, bool preroll) {
 GstFlowReturn NewSample(GstAppSink* sink, gpointer data) { return Deliver(sink, data, false); }
 GstFlowReturn NewPreroll(GstAppSink* sink, gpointer data) { return Deliver(sink, data, true); }
 
+bool IsVideoDecoder(GstElement* element) {
+    GstElementFactory* factory = gst_element_get_factory(element);
+    const char* klass = factory ? gst_element_factory_get_metadata(factory, GST_ELEMENT_METADATA_KLASS) : nullptr;
+    return klass && std::strstr(klass, "Decoder") && (std::strstr(klass, "Video") || std::strstr(klass, "Image"));
+}
+
+GstPadProbeReturn DecoderInput(GstPad*, GstPadProbeInfo* info, gpointer data) {
+    auto* stream = static_cast<std::shared_ptr<VideoStream>*>(data)->get();
+    if (GST_PAD_PROBE_INFO_TYPE(info) & (GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST))
+        return stream->frames->wanted || stream->alone ? GST_PAD_PROBE_OK : GST_PAD_PROBE_DROP;
+    GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+    if (event && GST_EVENT_TYPE(event) == GST_EVENT_CAPS) {
+        GstCaps* caps = nullptr;
+        gst_event_parse_caps(event, &caps);
+        const GstStructure* s = caps && gst_caps_get_size(caps) > 0 ? gst_caps_get_structure(caps, 0) : nullptr;
+        gint width = 0, height = 0;
+        if (s && gst_structure_get_int(s, "width", &width) && gst_structure_get_int(s, "height", &height) &&
+            width > 0 && height > 0) {
+            stream->height = height;
+            stream->width = width;
+        }
+    }
+    return GST_PAD_PROBE_OK;
+}
+
+GstPadProbeReturn DecoderOutput(GstPad*, GstPadProbeInfo*, gpointer data) {
+    ++static_cast<std::shared_ptr<VideoStream>*>(data)->get()->frames->decoded;
+    return GST_PAD_PROBE_OK;
+}
+
+void Probe(GstElement* element, const char* pad, GstPadProbeType types, GstPadProbeCallback callback,
+           const std::shared_ptr<VideoStream>& stream) {
+    GstPad* p = gst_element_get_static_pad(element, pad);
+    if (!p) return;
+    gst_pad_add_probe(p, types, callback, new std::shared_ptr<VideoStream>(stream), &DeleteShared<VideoStream>);
+    gst_object_unref(p);
+}
+
 }  // namespace
+
+std::optional<std::pair<int, int>> VideoStream::Size() const {
+    const int w = width, h = height;
+    if (w <= 0 || h <= 0) return std::nullopt;
+    return std::make_pair(w, h);
+}
+
+// Runs in whichever thread adds the element, before it changes state.
+void WatchVideoDecoder(GstElement*, GstElement* element, void* data) {
+    if (!IsVideoDecoder(element)) return;
+    const auto& stream = *static_cast<std::shared_ptr<VideoStream>*>(data);
+    Probe(element, "sink",
+          GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST |
+                          GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
+          &DecoderInput, stream);
+    Probe(element, "src", GST_PAD_PROBE_TYPE_BUFFER, &DecoderOutput, stream);
+}
 
 GstElement* MakeVideoSink(const std::shared_ptr<VideoFrames>& frames) {
     GstElement* appsink = gst_element_factory_make("appsink", nullptr);
-    // BGRx in memory is the 32-bit word 0xffRRGGBB of QImage::Format_RGB32 only on a
-    // little-endian host; a big-endian one would have to ask for xRGB.
-    GstCaps* videoCaps = gst_caps_from_string("video/x-raw,format=BGRx");
-    g_object_set(appsink, "caps", videoCaps, "max-buffers", 2u, "drop", TRUE, nullptr);
+    GstCaps* videoCaps = gst_caps_from_string(kVideoSinkFormat);
+    // Not async: the preroll is the sound's alone, so a decoder given nothing holds nothing up.
+    g_object_set(appsink, "caps", videoCaps, "max-buffers", 2u, "drop", TRUE, "async", FALSE, nullptr);
     gst_caps_unref(videoCaps);
     GstAppSinkCallbacks callbacks{};
     callbacks.new_preroll = &NewPreroll;

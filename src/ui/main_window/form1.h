@@ -123,6 +123,8 @@ public:
 
     // ---- track loading and transport
     void OpenTrack();
+    // The selected entry, handed over from outside: its picture in the shown video panel.
+    void OpenHandedTrack();
     void FitDisplay();
     void BitBtn12Click();
     void BitBtn1Click();

@@ -20,6 +20,12 @@ void TForm1::BitBtn7Click() { Player.ToEnd(); }
 
 void TForm1::OpenTrack() { Player.OpenTrack(); }
 
+void TForm1::OpenHandedTrack() {
+    // The double-click's gate: no entry named, nothing happens.
+    if (Entries.Count() == 0 || ListBox1->ItemIndex() < 0) return;
+    Player.OpenTrackInPanel();
+}
+
 void TForm1::BitBtn12Click() {
     if (!OpenDialog1->Execute()) return;
     Player.OpenFile(QFile::encodeName(OpenDialog1->FileName));
@@ -45,6 +51,9 @@ void TForm1::ShowPlayback() {
     screen.chooseEntry = [this](int i) { ListBox1->SetItemIndex(i); };
     screen.chooseLastEntry = [this] { SelectLastEntry(); };
     screen.fitPicture = [this] { FitDisplay(); };
+    screen.showVideoPanel = [this] {
+        if (Panel11->isHidden()) SpeedButton6Click();
+    };
     screen.nameTrack = [this](const QString& name) { Caption = name; };
     Player.Show(std::move(screen));
 }
