@@ -70,10 +70,16 @@ bool IsVideoDecoder(GstElement* element) {
     return klass && std::strstr(klass, "Decoder") && (std::strstr(klass, "Video") || std::strstr(klass, "Image"));
 }
 
-GstPadProbeReturn DecoderInput(GstPad*, GstPadProbeInfo* info, gpointer data) {
+GstPadProbeReturn DecoderInput(GstPad* pad, GstPadProbeInfo* info, gpointer data) {
     auto* stream = static_cast<std::shared_ptr<VideoStream>*>(data)->get();
-    if (GST_PAD_PROBE_INFO_TYPE(info) & (GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST))
-        return stream->frames->wanted || stream->alone ? GST_PAD_PROBE_OK : GST_PAD_PROBE_DROP;
+    if (GST_PAD_PROBE_INFO_TYPE(info) & (GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST)) {
+        if (stream->frames->wanted || stream->alone) return GST_PAD_PROBE_OK;
+        // Not decoded: a gap in its place, so that the picture's sink still prerolls and follows
+        // the clock as if it had been shown.
+        if (GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info); buffer && GST_BUFFER_PTS_IS_VALID(buffer))
+            gst_pad_send_event(pad, gst_event_new_gap(GST_BUFFER_PTS(buffer), GST_BUFFER_DURATION(buffer)));
+        return GST_PAD_PROBE_DROP;
+    }
     GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
     if (event && GST_EVENT_TYPE(event) == GST_EVENT_CAPS) {
         GstCaps* caps = nullptr;
@@ -124,8 +130,7 @@ void WatchVideoDecoder(GstElement*, GstElement* element, void* data) {
 GstElement* MakeVideoSink(const std::shared_ptr<VideoFrames>& frames) {
     GstElement* appsink = gst_element_factory_make("appsink", nullptr);
     GstCaps* videoCaps = gst_caps_from_string(kVideoSinkFormat);
-    // Not async: the preroll is the sound's alone, so a decoder given nothing holds nothing up.
-    g_object_set(appsink, "caps", videoCaps, "max-buffers", 2u, "drop", TRUE, "async", FALSE, nullptr);
+    g_object_set(appsink, "caps", videoCaps, "max-buffers", 2u, "drop", TRUE, nullptr);
     gst_caps_unref(videoCaps);
     GstAppSinkCallbacks callbacks{};
     callbacks.new_preroll = &NewPreroll;
