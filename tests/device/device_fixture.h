@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -37,6 +39,19 @@ protected:
     TempDir dir;
     PipelineWaveOut volume;
     std::unique_ptr<GstMediaDevice> device;
+};
+
+// Cases that each run in a process of their own (death tests re-run the binary), where the engine
+// starts afresh; ExitWith ends that process, whose folder no destructor removes.
+class FreshProcessTest : public ::testing::Test {
+protected:
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+    [[noreturn]] void ExitWith(int code) {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir.path(), ignored);
+        std::exit(code);
+    }
+    TempDir dir;
 };
 
 }  // namespace ksr::test

@@ -15,17 +15,7 @@
 namespace ksr::test {
 namespace {
 
-class SoundLoopTest : public ::testing::Test {
-protected:
-    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
-    // Ends the case's own process, whose folder no destructor removes.
-    [[noreturn]] void ExitWith(int code) {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir.path(), ignored);
-        std::exit(code);
-    }
-    TempDir dir;
-};
+using SoundLoopTest = FreshProcessTest;
 
 // Opens and plays path; false when no sound server took it.
 bool StartPlaying(GstMediaDevice& device, const std::string& path) {

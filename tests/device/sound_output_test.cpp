@@ -25,16 +25,7 @@ extern char** environ;
 namespace ksr::test {
 namespace {
 
-class SoundOutputTest : public ::testing::Test {
-protected:
-    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
-    [[noreturn]] void ExitWith(int code) {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir.path(), ignored);
-        std::exit(code);
-    }
-    TempDir dir;
-};
+using SoundOutputTest = FreshProcessTest;
 
 // PulseAudio and PipeWire not answering, and ALSA's configuration ending in `pcm` as its default
 // device; in a fresh process, since ALSA reads its configuration once.
